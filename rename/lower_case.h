@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace rescase {
+
+// The lower-case form of a name: the 26 letters A-Z become a-z, every other
+// character keeps its form. In UTF-8 and UTF-16 the code units 'A'-'Z' never
+// occur inside a multi-byte character, so changing code units is changing
+// characters, as long as the text really is in that encoding.
+template <class Char>
+constexpr bool isCapital(Char c) {
+  return c >= Char('A') && c <= Char('Z');
+}
+
+template <class Char>
+bool hasCapitals(std::basic_string_view<Char> name) {
+  for (Char c : name)
+    if (isCapital(c)) return true;
+  return false;
+}
+
+template <class Char>
+std::basic_string<Char> lowerCaseForm(std::basic_string_view<Char> name) {
+  std::basic_string<Char> lowered(name);
+  for (Char& c : lowered)
+    if (isCapital(c)) c = Char(c - Char('A') + Char('a'));
+  return lowered;
+}
+
+inline bool hasCapitals(std::string_view name) { return hasCapitals<char>(name); }
+inline std::string lowerCaseForm(std::string_view name) { return lowerCaseForm<char>(name); }
+
+// Strict UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing past
+// U+10FFFF. A name that fails this, such as an old GBK name whose second bytes
+// can be 0x41-0x5A, cannot be lowered safely: its letters cannot be told from
+// the bytes of its characters.
+bool isValidUtf8(std::string_view text);
+
+}  // namespace rescase

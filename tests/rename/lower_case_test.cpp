@@ -1,0 +1,63 @@
+#include "lower_case.h"
+
+#include <gtest/gtest.h>
+
+namespace rescase {
+namespace {
+
+struct NameCase {
+  std::string name;
+  std::string lowered;
+};
+
+class LowerCaseForm : public testing::TestWithParam<NameCase> {};
+
+TEST_P(LowerCaseForm, ChangesOnlyTheLettersAToZ) {
+  EXPECT_EQ(lowerCaseForm(GetParam().name), GetParam().lowered);
+  EXPECT_EQ(hasCapitals(GetParam().name), GetParam().name != GetParam().lowered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, LowerCaseForm,
+                         testing::Values(NameCase{"Icon_Big.PNG", "icon_big.png"},
+                                         NameCase{"Drawable-HDPI", "drawable-hdpi"},
+                                         NameCase{"ÄRGER.PNG", "Ärger.png"},
+                                         NameCase{"图片A.PNG", "图片a.png"},
+                                         NameCase{"ＡＢＣ.PNG", "ＡＢＣ.png"},  // full-width letters keep their form
+                                         NameCase{"ÉCOLE Ω.Txt", "École Ω.txt"},
+                                         NameCase{"@[Z]`{a}~ 09", "@[z]`{a}~ 09"},
+                                         NameCase{"already_lower.png", "already_lower.png"},
+                                         NameCase{"", ""}));
+
+TEST(LowerCaseFormUtf16, ChangesOnlyCodeUnitsAToZ) {
+  EXPECT_EQ(lowerCaseForm<char16_t>(u"图片A.PNG"), u"图片a.png");
+  EXPECT_EQ(lowerCaseForm<char16_t>(u"\U0001F600X"), u"\U0001F600x");  // surrogate pair untouched
+}
+
+struct Utf8Case {
+  const char* label;
+  std::string text;
+  bool valid;
+};
+
+class Utf8Validity : public testing::TestWithParam<Utf8Case> {};
+
+TEST_P(Utf8Validity, IsStrict) { EXPECT_EQ(isValidUtf8(GetParam().text), GetParam().valid) << GetParam().label; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Utf8Validity,
+    testing::Values(Utf8Case{"ascii", "Icon.PNG", true}, Utf8Case{"chinese", "图片A.PNG", true},
+                    Utf8Case{"four_bytes", "\xF0\x9F\x98\x80", true},
+                    Utf8Case{"highest_code_point", "\xF4\x8F\xBF\xBF", true},
+                    // GBK for 资源A: its second bytes fall in the ASCII range
+                    Utf8Case{"gbk", "\xD7\xCA\xD4\xB4" "A.PNG", false},
+                    Utf8Case{"gbk_second_byte_in_ascii_range", "\x81\x41", false},
+                    Utf8Case{"overlong_slash", "\xC0\xAF", false},
+                    Utf8Case{"overlong_three_bytes", "\xE0\x80\xAF", false},
+                    Utf8Case{"surrogate", "\xED\xA0\x80", false},
+                    Utf8Case{"past_last_code_point", "\xF4\x90\x80\x80", false},
+                    Utf8Case{"truncated", "\xE5\x9B", false},
+                    Utf8Case{"lone_continuation", "A\x80", false}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace rescase

@@ -1,0 +1,123 @@
+// The rename contract of the file-system layer, and the walk over it, on
+// every kind of volume this machine can mount: case-sensitive ext4 and tmpfs,
+// and case-insensitive exFAT.
+
+#include <fcntl.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "recording_host.h"
+#include "temp_tree.h"
+#include "volumes.h"
+#include "walk.h"
+
+namespace rescase {
+namespace {
+
+using test::ExfatVolume;
+using test::RecordingHost;
+using test::TempFolder;
+using test::touch;
+using test::treeListing;
+using testing::ElementsAre;
+namespace fs = std::filesystem;
+
+enum class Volume { Disk, Tmpfs, Exfat };
+
+class RenameContract : public testing::TestWithParam<Volume> {
+ protected:
+  void SetUp() override {
+    switch (GetParam()) {
+      case Volume::Disk: folder_.emplace(); break;
+      case Volume::Tmpfs:
+        if (!fs::is_directory("/dev/shm")) GTEST_SKIP() << "no tmpfs at /dev/shm";
+        folder_.emplace("/dev/shm");
+        break;
+      case Volume::Exfat:
+        exfat_ = std::make_unique<ExfatVolume>();
+        if (!exfat_->skipReason().empty()) {
+          RESCASE_SKIP_UNLESS_REQUIRED(exfat_->skipReason());
+        }
+        break;
+    }
+  }
+
+  bool ignoresCase() const { return GetParam() == Volume::Exfat; }
+  fs::path root() const { return exfat_ ? exfat_->root() : folder_->path(); }
+
+  // What a fresh listing shows: on exFAT after a remount, from the medium.
+  std::vector<std::string> listingFromMedium() {
+    if (exfat_) {
+      EXPECT_TRUE(exfat_->remount());
+    }
+    return treeListing(root());
+  }
+
+  // Renames one entry of the root folder through the layer.
+  RenameResult renameInRoot(const std::string& name, const std::string& newName) {
+    auto listing = nativeFileSystem().openFolder(workingFolderText(root().string()));
+    EXPECT_NE(listing, nullptr);
+    while (const Entry* entry = listing->next())
+      if (entry->name == name) return listing->rename(*entry, newName);
+    ADD_FAILURE() << name << " is not listed";
+    return {RenameStatus::Vanished, {}};
+  }
+
+ private:
+  std::optional<TempFolder> folder_;
+  std::unique_ptr<ExfatVolume> exfat_;
+};
+
+TEST_P(RenameContract, ChangesOnlyTheCaseOfFilesAndFolders) {
+  touch(root() / "ABC.PNG", "file");
+  touch(root() / "Drawable-HDPI" / "inner.png", "inner");
+
+  EXPECT_EQ(renameInRoot("ABC.PNG", "abc.png").status, RenameStatus::Renamed);
+  EXPECT_EQ(renameInRoot("Drawable-HDPI", "drawable-hdpi").status, RenameStatus::Renamed);
+
+  EXPECT_THAT(listingFromMedium(), ElementsAre("abc.png=file", "drawable-hdpi/", "drawable-hdpi/inner.png=inner"));
+}
+
+TEST_P(RenameContract, RefusesANameThatADifferentEntryHolds) {
+  // On exFAT "ABC.png" holds "abc.png" too.
+  const std::string holder = ignoresCase() ? "ABC.png" : "abc.png";
+  touch(root() / holder, "holder");
+  touch(root() / "Other.png", "other");
+
+  EXPECT_EQ(renameInRoot("Other.png", "abc.png").status, RenameStatus::NameTaken);
+
+  std::vector<std::string> expected = {holder + "=holder", "Other.png=other"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(listingFromMedium(), expected);
+}
+
+TEST_P(RenameContract, WalkConvertsTheExampleTree) {
+  const fs::path res = root() / "Res";
+  touch(res / "Drawable-HDPI" / "Icon_Big.PNG", "icon");
+  touch(res / "Values" / "Strings.XML", "strings");
+  touch(res / "Values" / ".Hidden", "hidden");
+  touch(res / "图片A.PNG", "chinese");
+  RecordingHost host;
+
+  const WalkSummary summary = LowerCaseFolderTree(res.string(), host);
+
+  EXPECT_EQ(summary.renamed, 6u);
+  EXPECT_EQ(summary.refusedCount, 0u);
+  EXPECT_THAT(listingFromMedium(),
+              ElementsAre("Res/", "Res/drawable-hdpi/", "Res/drawable-hdpi/icon_big.png=icon", "Res/values/",
+                          "Res/values/.hidden=hidden", "Res/values/strings.xml=strings", "Res/图片a.png=chinese"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, RenameContract, testing::Values(Volume::Disk, Volume::Tmpfs, Volume::Exfat),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case Volume::Disk: return "Disk";
+                             case Volume::Tmpfs: return "Tmpfs";
+                             case Volume::Exfat: return "Exfat";
+                           }
+                           return "Unknown";
+                         });
+
+}  // namespace
+}  // namespace rescase

@@ -1,0 +1,109 @@
+// Failures inside the walk: each failing level shows the message once and
+// the rest of the tree is still converted.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "lower_case.h"
+#include "recording_host.h"
+#include "temp_tree.h"
+#include "walk.h"
+
+namespace rescase {
+namespace {
+
+using test::RecordingHost;
+using test::TempFolder;
+using test::touch;
+using test::treeListing;
+using testing::ElementsAre;
+namespace fs = std::filesystem;
+
+// Wraps the real file system and remembers which folder's listing the walk
+// read last, so that a fault can be injected at a chosen place.
+class TracingFileSystem : public FileSystem {
+ public:
+  std::string currentFolder;
+
+  std::unique_ptr<FolderListing> openFolder(const std::string& folderText) override {
+    return wrap(nativeFileSystem().openFolder(folderText), folderText);
+  }
+
+ private:
+  class Listing : public FolderListing {
+   public:
+    Listing(std::unique_ptr<FolderListing> real, std::string folderText, TracingFileSystem& owner)
+        : real_(std::move(real)), folderText_(std::move(folderText)), owner_(owner) {}
+    const Entry* next() override {
+      owner_.currentFolder = folderText_;
+      return real_->next();
+    }
+    bool isFolder(const Entry& entry) override { return real_->isFolder(entry); }
+    std::unique_ptr<FolderListing> openFolder(const Entry& entry) override {
+      return owner_.wrap(real_->openFolder(entry), folderText_ + entry.name + "/");
+    }
+    RenameResult rename(const Entry& entry, std::string_view newName) override {
+      return real_->rename(entry, newName);
+    }
+
+   private:
+    std::unique_ptr<FolderListing> real_;
+    std::string folderText_;
+    TracingFileSystem& owner_;
+  };
+
+  std::unique_ptr<FolderListing> wrap(std::unique_ptr<FolderListing> real, const std::string& folderText) {
+    if (!real) return nullptr;
+    return std::make_unique<Listing>(std::move(real), folderText, *this);
+  }
+};
+
+TEST(WalkFailure, EndsOnlyTheFailingLevelAndConvertsTheRest) {
+  TempFolder temp;
+  const fs::path res = temp / "res";
+  for (const char* file : {"Top.PNG", "L1/One.PNG", "L1/L2/Two.PNG", "L1/L2/L3/A.PNG", "L1/L2/L3/B.PNG",
+                           "L1/L2/L3/C.PNG", "L1/L2/L3/L4/Deep.PNG", "L1/Side/S.PNG"})
+    touch(res / file, file);
+  TracingFileSystem fileSystem;
+  RecordingHost host;
+  const std::string depth3 = res.string() + "/L1/L2/L3/";
+  int callsAtDepth3 = 0;
+  host.onPump = [&] {
+    // ".", ".." and one entry pass; the failure comes before the fourth.
+    if (fileSystem.currentFolder == depth3 && ++callsAtDepth3 == 4) throw std::runtime_error("injected");
+  };
+
+  const WalkSummary summary = LowerCaseFolderTree(res.string(), host, fileSystem);
+
+  EXPECT_THAT(host.messages, ElementsAre(std::string(kPartialFailureMessage)));
+  EXPECT_EQ(summary.failedLevels, 1u);
+  // L3 keeps the capitals of the entries it did not reach, and is renamed itself.
+  int unconverted = 0;
+  for (const auto& entry : fs::directory_iterator(res / "l1" / "l2" / "l3"))
+    unconverted += entry.path().filename().string() != lowerCaseForm(entry.path().filename().string());
+  EXPECT_GE(unconverted, 1);
+  for (const char* file : {"top.png", "l1/one.png", "l1/l2/two.png", "l1/side/s.png"})
+    EXPECT_TRUE(fs::exists(res / file)) << file;
+}
+
+TEST(WalkFailure, ShowsTheMessageOnceForEachFailingLevel) {
+  TempFolder temp;
+  touch(temp / "A" / "X.PNG", "ax");
+  touch(temp / "B" / "Y.PNG", "by");
+  TracingFileSystem fileSystem;
+  RecordingHost host;
+  host.onPump = [&] {
+    if (fileSystem.currentFolder != temp.path().string() + "/") throw std::bad_alloc();
+  };
+
+  const WalkSummary summary = LowerCaseFolderTree(temp.path().string(), host, fileSystem);
+
+  EXPECT_THAT(host.messages, ElementsAre(std::string(kPartialFailureMessage), std::string(kPartialFailureMessage)));
+  EXPECT_EQ(summary.failedLevels, 2u);
+  EXPECT_THAT(treeListing(temp.path()), ElementsAre("a/", "a/X.PNG=ax", "b/", "b/Y.PNG=by"));
+}
+
+}  // namespace
+}  // namespace rescase

@@ -1,0 +1,89 @@
+#pragma once
+// Volumes to run the same tests on: the disk, tmpfs, and a fresh exFAT image
+// mounted through FUSE, the one case-insensitive file system Linux can give
+// a test here.
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "temp_tree.h"
+
+namespace rescase::test {
+
+inline bool runQuietly(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+inline std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+
+// A 64 MiB exFAT image on a loop device, mounted with exfat-fuse; empty
+// `skipReason` when it is mounted. Unmounts and frees the device at the end.
+class ExfatVolume {
+ public:
+  ExfatVolume() {
+    if (::geteuid() != 0) {
+      skipReason_ = "mounting an exFAT image needs root";
+      return;
+    }
+    if (!std::filesystem::exists("/dev/fuse") || !std::filesystem::exists("/dev/loop-control")) {
+      skipReason_ = "no /dev/fuse or /dev/loop-control on this machine";
+      return;
+    }
+    const std::filesystem::path image = work_.path() / "exfat.img";
+    mountPoint_ = work_.path() / "mnt";
+    std::filesystem::create_directory(mountPoint_);
+    if (!runQuietly("truncate -s 64M " + quoted(image)) || !runQuietly("mkfs.exfat " + quoted(image))) {
+      skipReason_ = "cannot make an exFAT image (Debian package exfatprogs)";
+      return;
+    }
+    std::string device = capture("losetup -f --show " + quoted(image));
+    if (device.empty()) {
+      skipReason_ = "no free loop device";
+      return;
+    }
+    device_ = device;
+    if (!mount()) skipReason_ = "mount.exfat-fuse failed (Debian package exfat-fuse)";
+  }
+  ExfatVolume(const ExfatVolume&) = delete;
+  ExfatVolume& operator=(const ExfatVolume&) = delete;
+  ~ExfatVolume() {
+    if (mounted_) unmount();
+    if (!device_.empty()) runQuietly("losetup -d " + device_);
+  }
+
+  const std::string& skipReason() const { return skipReason_; }
+  const std::filesystem::path& root() const { return mountPoint_; }
+
+  // Unmounts and mounts again, so that what a listing shows comes from the
+  // medium and not from the kernel's caches.
+  bool remount() { return unmount() && mount(); }
+
+ private:
+  static std::string capture(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r")) {
+      char buffer[256];
+      while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+      ::pclose(pipe);
+    }
+    while (!output.empty() && (output.back() == '\n' || output.back() == ' ')) output.pop_back();
+    return output;
+  }
+  bool mount() { return mounted_ = runQuietly("mount.exfat-fuse " + device_ + " " + quoted(mountPoint_)); }
+  bool unmount() {
+    mounted_ = !(::umount2(mountPoint_.c_str(), 0) == 0 || runQuietly("fusermount -u " + quoted(mountPoint_)));
+    return !mounted_;
+  }
+
+  TempFolder work_;
+  std::filesystem::path mountPoint_;
+  std::string device_;
+  std::string skipReason_;
+  bool mounted_ = false;
+};
+
+}  // namespace rescase::test
