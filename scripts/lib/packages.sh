@@ -20,3 +20,6 @@ ensure_packages() {
 
 # What building and testing the core needs.
 CORE_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev exfatprogs exfat-fuse fuse3 util-linux)
+# What scripts/bench needs beyond the build: the peers it times and Qt for
+# the event pump, GNU time for peak memory.
+BENCH_PACKAGES=(python3 rename findutils time qt6-base-dev)

@@ -1,0 +1,214 @@
+#!/usr/bin/python3
+"""Times rescase beside the system-call floor and the tools a user would pick
+instead, on tmpfs and on the disk, and writes the table as Markdown.
+
+Each tool runs on a fresh copy of the same seeded tree, in turns (A B A B),
+and each result tree is compared with the floor's. Absolute times drift on
+shared machines, so every figure is also given as a ratio to the floor's
+time in the same round. Run it through scripts/bench, which builds first."""
+
+import argparse
+import dataclasses
+import datetime
+import hashlib
+import os
+import platform
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+SEED = 20261218
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+@dataclasses.dataclass
+class Tool:
+    name: str
+    argv: list  # the tree's root is appended
+    env: dict = dataclasses.field(default_factory=dict)
+
+
+@dataclasses.dataclass
+class Run:
+    seconds: float
+    peak_kib: int
+
+
+def tools(build):
+    """The floor first, then every tool that the build holds."""
+    bench = os.path.join(build, "bench")
+    found = [Tool("floor", [os.path.join(bench, "rescase-bench-floor")])]
+    cli = os.path.join(build, "cli", "rescase-cli")
+    if os.path.exists(cli):
+        found.append(Tool("rescase-cli", [cli]))
+    window = os.path.join(bench, "rescase-bench-window-walk")
+    if os.path.exists(window):
+        found.append(Tool("window walk", [window], {"QT_QPA_PLATFORM": "offscreen"}))
+    found.append(Tool("core walk", [os.path.join(bench, "rescase-bench-walk")]))
+    pump = os.path.join(bench, "rescase-bench-pump-walk")
+    if os.path.exists(pump):
+        found.append(Tool("core walk + Qt pump", [pump]))
+    found.append(Tool("Python os.walk", ["/usr/bin/python3", os.path.join(HERE, "peers", "lower_case_tree.py")]))
+    found.append(Tool("Debian rename", ["sh", "-c",
+                                        'find "$1" -mindepth 1 -depth -print0 | xargs -0 rename -d "y/A-Z/a-z/"',
+                                        "sh"]))
+    return found
+
+
+def measure(tool, root):
+    """Wall time and peak resident memory of one run. The memory comes from
+    GNU time, not from wait4 here: a child's peak starts at its parent's size
+    before exec, and this interpreter is larger than the tools. For a
+    pipeline it is that of the largest process."""
+    with tempfile.NamedTemporaryFile() as peak, tempfile.TemporaryFile() as errors:
+        argv = ["/usr/bin/time", "-f", "%M", "-o", peak.name] + tool.argv + [root]
+        start = time.perf_counter()
+        status = subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=errors, env={**os.environ, **tool.env})
+        seconds = time.perf_counter() - start
+        if status.returncode != 0:
+            errors.seek(0)
+            sys.exit(f"{tool.name} failed with status {status.returncode} on {root}:\n"
+                     f"{errors.read().decode(errors='replace')[:2000]}")
+        return Run(seconds, int(peak.read().split()[-1]))
+
+
+def fresh_tree(generator, root, entries, on_disk):
+    subprocess.run(["rm", "-rf", root], check=True)
+    subprocess.run([generator, root, str(entries), str(SEED)], check=True, stdout=subprocess.DEVNULL)
+    if on_disk:
+        os.sync()  # so that no writeback of the new tree lands in the timed run
+
+
+def digest(root):
+    """A digest of the sorted listing: relative path and kind of each entry."""
+    lines = []
+    for folder, sub_folders, files in os.walk(root):
+        relative = os.path.relpath(folder, root)
+        lines += [os.path.join(relative, name) + "/" for name in sub_folders]
+        lines += [os.path.join(relative, name) for name in files]
+    lines.sort()
+    return hashlib.sha256("\n".join(lines).encode("utf-8", "surrogateescape")).hexdigest(), lines
+
+
+def has_capitals(lines):
+    return any(c.isascii() and c.isupper() for line in lines for c in line)
+
+
+def bench_one(tool_list, generator, base, entries, runs, on_disk, log):
+    """Runs every tool `runs` times on `entries` entries under `base`."""
+    root = os.path.join(base, "tree")
+    results = {tool.name: [] for tool in tool_list}
+    for round_number in range(runs):
+        floor_digest = None
+        for tool in tool_list:
+            fresh_tree(generator, root, entries, on_disk)
+            run = measure(tool, root)
+            tree_digest, lines = digest(root)
+            if floor_digest is None:
+                if has_capitals(lines):
+                    sys.exit(f"the floor left capitals in {root}")
+                floor_digest = tree_digest
+            elif tree_digest != floor_digest:
+                sys.exit(f"{tool.name} left a tree that differs from the floor's in {root}")
+            results[tool.name].append(run)
+            log(f"  round {round_number + 1}/{runs}  {tool.name:<22} {run.seconds:8.3f} s  "
+                f"{run.peak_kib / 1024:7.1f} MiB")
+    subprocess.run(["rm", "-rf", root], check=True)
+    return results
+
+
+def size_label(entries):
+    for factor, suffix in ((1_000_000, "M"), (1_000, "k")):
+        if entries % factor == 0:
+            return f"{entries // factor}{suffix}"
+    return str(entries)
+
+
+def time_cell(name, runs, floor_runs):
+    median = statistics.median(run.seconds for run in runs)
+    if name == "floor":
+        return f"{median:.3f} s"
+    ratio = statistics.median(run.seconds / floor.seconds for run, floor in zip(runs, floor_runs))
+    return f"{median:.3f} s · {ratio:.2f}×"
+
+
+def markdown(tool_list, results, sizes, filesystems, runs, machine):
+    columns = [(fs, entries) for fs, _ in filesystems for entries in sizes]
+    header = ["tool"] + [f"{fs} {size_label(entries)}" for fs, entries in columns]
+    lines = [f"Measured {machine['date']} on {machine['cpu']}, {machine['nproc']} cores, "
+             f"Linux {machine['kernel']}; disk: {machine['disk']}. "
+             f"Median wall time of {runs} runs, and the median of each run's ratio to the "
+             "floor's time in the same round.",
+             "",
+             "| " + " | ".join(header) + " |",
+             "|" + "---|" * len(header)]
+    for tool in tool_list:
+        cells = [time_cell(tool.name, results[column][tool.name], results[column]["floor"])
+                 for column in columns]
+        lines.append(f"| {tool.name} | " + " | ".join(cells) + " |")
+    lines += ["",
+              "Peak resident memory (largest of all runs on both file systems):",
+              "",
+              "| tool | " + " | ".join(size_label(entries) for entries in sizes) + " |",
+              "|" + "---|" * (len(sizes) + 1)]
+    for tool in tool_list:
+        peaks = [max(run.peak_kib for fs, _ in filesystems for run in results[(fs, entries)][tool.name])
+                 for entries in sizes]
+        lines.append(f"| {tool.name} | " + " | ".join(f"{peak / 1024:.1f} MiB" for peak in peaks) + " |")
+    return "\n".join(lines) + "\n"
+
+
+def machine_facts(disk_dir):
+    cpu = platform.processor() or "unknown CPU"
+    with open("/proc/cpuinfo") as cpuinfo:
+        for line in cpuinfo:
+            if line.startswith("model name"):
+                cpu = line.split(":", 1)[1].strip()
+                break
+    disk_type = subprocess.run(["findmnt", "-n", "-o", "FSTYPE", "-T", disk_dir],
+                               capture_output=True, text=True).stdout.strip()
+    return {"date": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
+            "cpu": cpu, "nproc": os.cpu_count(), "kernel": platform.release(),
+            "disk": f"{disk_type} at {disk_dir}"}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", required=True, help="the CMake build folder")
+    parser.add_argument("--sizes", default="10000,100000", help="entries per tree, comma-separated")
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--tmpfs-dir", default="/dev/shm")
+    parser.add_argument("--disk-dir", default="/var/tmp")
+    parser.add_argument("--output", default=os.path.join(HERE, "results.md"))
+    args = parser.parse_args()
+
+    sizes = [int(size) for size in args.sizes.split(",")]
+    generator = os.path.join(args.build, "bench", "rescase-bench-tree")
+    tool_list = tools(args.build)
+    filesystems = [("tmpfs", args.tmpfs_dir), ("disk", args.disk_dir)]
+    machine = machine_facts(args.disk_dir)
+
+    def log(text):
+        print(text, file=sys.stderr, flush=True)
+
+    results = {}
+    for fs, folder in filesystems:
+        base = tempfile.mkdtemp(prefix="rescase-bench-", dir=folder)
+        try:
+            for entries in sizes:
+                log(f"{fs} ({folder}), {entries} entries")
+                results[(fs, entries)] = bench_one(tool_list, generator, base, entries, args.runs, fs == "disk", log)
+        finally:
+            shutil.rmtree(base, ignore_errors=True)
+
+    table = markdown(tool_list, results, sizes, filesystems, args.runs, machine)
+    with open(args.output, "w") as output:
+        output.write("# Benchmark results\n\nWritten by `scripts/bench`.\n\n" + table)
+    print(table)
+
+
+if __name__ == "__main__":
+    main()
