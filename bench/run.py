@@ -98,24 +98,25 @@ def has_capitals(lines):
 
 
 def bench_one(tool_list, generator, base, entries, runs, on_disk, log):
-    """Runs every tool `runs` times on `entries` entries under `base`."""
+    """Runs every tool `runs` times on `entries` entries under `base`, each
+    round in a rotated order so that no tool always follows the same one."""
     root = os.path.join(base, "tree")
     results = {tool.name: [] for tool in tool_list}
     for round_number in range(runs):
-        floor_digest = None
-        for tool in tool_list:
+        shift = round_number % len(tool_list)
+        digests = {}
+        for tool in tool_list[shift:] + tool_list[:shift]:
             fresh_tree(generator, root, entries, on_disk)
             run = measure(tool, root)
-            tree_digest, lines = digest(root)
-            if floor_digest is None:
-                if has_capitals(lines):
-                    sys.exit(f"the floor left capitals in {root}")
-                floor_digest = tree_digest
-            elif tree_digest != floor_digest:
-                sys.exit(f"{tool.name} left a tree that differs from the floor's in {root}")
+            digests[tool.name], lines = digest(root)
+            if tool.name == "floor" and has_capitals(lines):
+                sys.exit(f"the floor left capitals in {root}")
             results[tool.name].append(run)
             log(f"  round {round_number + 1}/{runs}  {tool.name:<22} {run.seconds:8.3f} s  "
                 f"{run.peak_kib / 1024:7.1f} MiB")
+        for name, tree_digest in digests.items():
+            if tree_digest != digests["floor"]:
+                sys.exit(f"{name} left a tree that differs from the floor's ({entries} entries in {base})")
     subprocess.run(["rm", "-rf", root], check=True)
     return results
 
