@@ -22,6 +22,17 @@ namespace fs = std::filesystem;
 
 enum class Volume { Disk, Tmpfs, Exfat };
 
+std::string_view nameOf(Volume volume) {
+  switch (volume) {
+    case Volume::Disk: return "Disk";
+    case Volume::Tmpfs: return "Tmpfs";
+    case Volume::Exfat: return "Exfat";
+  }
+  return "Unknown";
+}
+
+void PrintTo(Volume volume, std::ostream* out) { *out << nameOf(volume); }
+
 class DryRun : public testing::TestWithParam<Volume> {
  protected:
   void SetUp() override {
@@ -115,14 +126,7 @@ TEST_P(DryRun, ChangesNothingAndForetellsTheRenamesAndRefusalsOfTheRealRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, DryRun, testing::Values(Volume::Disk, Volume::Tmpfs, Volume::Exfat),
-                         [](const auto& info) {
-                           switch (info.param) {
-                             case Volume::Disk: return "Disk";
-                             case Volume::Tmpfs: return "Tmpfs";
-                             case Volume::Exfat: return "Exfat";
-                           }
-                           return "Unknown";
-                         });
+                         [](const auto& info) { return std::string(nameOf(info.param)); });
 
 }  // namespace
 }  // namespace rescase::test
