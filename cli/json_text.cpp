@@ -18,24 +18,33 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 
 void writeString(std::ostream& out, std::string_view text) {
   out << '"';
-  while (!text.empty()) {
-    const std::size_t length = characterLength(text);
-    const char c = text.front();
-    if (length == 0) {
-      out << "\\ufffd";
-    } else if (c == '"' || c == '\\') {
-      out << '\\' << c;
-    } else if (c == '\n') {
-      out << "\\n";
-    } else if (c == '\t') {
-      out << "\\t";
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      out << "\\u00" << kHexDigits[c >> 4] << kHexDigits[c & 0xF];
-    } else {
-      out << text.substr(0, length);
+  // Runs of characters that need no escape are written in one piece.
+  std::size_t plain = 0;
+  auto flushPlain = [&](std::size_t end) {
+    out.write(text.data() + plain, std::streamsize(end - plain));
+  };
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = characterLength(text.substr(at));
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (length > 0 && c >= 0x20 && c != '"' && c != '\\') {
+      at += length;
+      continue;
     }
-    text.remove_prefix(length == 0 ? 1 : length);
+    flushPlain(at);
+    if (length == 0)
+      out << "\\ufffd";
+    else if (c == '"' || c == '\\')
+      out << '\\' << char(c);
+    else if (c == '\n')
+      out << "\\n";
+    else if (c == '\t')
+      out << "\\t";
+    else
+      out << "\\u00" << kHexDigits[c >> 4] << kHexDigits[c & 0xF];
+    at += length == 0 ? 1 : length;
+    plain = at;
   }
+  flushPlain(text.size());
   out << '"';
 }
 
