@@ -8,7 +8,7 @@ namespace rescase::cli {
 
 inline constexpr int kAllLowerCase = 0;
 inline constexpr int kSomeEntriesKept = 1;  // refused, or in a level that failed
-inline constexpr int kUnusable = 2;         // a usage error, or a folder that cannot be converted
+inline constexpr int kUnusable = 2;         // a usage error, a folder that cannot be converted, no report
 
 struct Console {
   std::ostream& out;

@@ -24,8 +24,12 @@ int main(int argc, char** argv) {
   return std::visit(
       Overloaded{
           [](const Options& options) {
-            return convertFolders(options, {std::cout, std::cerr, ::isatty(STDOUT_FILENO) == 1,
-                                            ::isatty(STDERR_FILENO) == 1});
+            const int status = convertFolders(options, {std::cout, std::cerr, ::isatty(STDOUT_FILENO) == 1,
+                                                        ::isatty(STDERR_FILENO) == 1});
+            // A script must not take a cut-off report for a whole one.
+            if (std::cout.flush()) return status;
+            std::cerr << "rescase-cli: cannot write the report to standard output\n";
+            return kUnusable;
           },
           [](ShowHelp) {
             std::cout << kUsage;

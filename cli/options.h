@@ -20,8 +20,8 @@ inline constexpr std::string_view kUsage =
     "  --         end of options: every later argument is a FOLDER\n"
     "\n"
     "Exit status: 0 when every entry has its lower-case name, 1 when an entry\n"
-    "was refused or a folder level failed, 2 for a usage error or a FOLDER that\n"
-    "cannot be converted.\n";
+    "was refused or a folder level failed, 2 for a usage error, a FOLDER that\n"
+    "cannot be converted or a report that cannot be written.\n";
 
 struct Options {
   bool dryRun = false;
