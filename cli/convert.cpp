@@ -19,13 +19,14 @@ namespace fs = std::filesystem;
 // Why a folder cannot be converted, in a few words; empty when it can. The
 // walk itself would pass over such a folder without a word.
 std::string problemWith(const std::string& folderText) {
+  if (folderText.empty()) return "no such folder";
   std::error_code error;
   const fs::file_status status = fs::status(folderText, error);
   if (status.type() == fs::file_type::not_found) {
-    // Ending with a separator, the text of a file names nothing; without it
-    // the file is found.
+    // Ending with its separator, the text of a file names nothing; without
+    // it the file is found.
     const std::string_view bare = std::string_view(folderText).substr(0, folderText.size() - 1);
-    return !bare.empty() && fs::exists(fs::symlink_status(bare, error)) ? "not a folder" : "no such folder";
+    return fs::exists(fs::symlink_status(bare, error)) ? "not a folder" : "no such folder";
   }
   if (error) return "cannot be examined: " + error.message();
   if (!fs::is_directory(status)) return "not a folder";
