@@ -1,8 +1,6 @@
 // rescase-cli converting real folders: its summary, its refusal lines and
 // its exit status.
 
-#include <sys/stat.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

@@ -6,7 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lower_case.h"
+#include <algorithm>
+
 #include "run_cli.h"
 #include "temp_tree.h"
 
@@ -82,21 +83,28 @@ std::string exactBytes(const json& object, const std::string& key) {
 }
 
 struct NameCase {
-  std::string name;
-  std::string shown;  // the "path" text after the folder; empty: the name itself
+  std::string name;      // on disk
+  std::string pathText;  // the "path" text after the folder
+  std::string nameText;  // the "name" text: the lower-case name, empty for a name that is not UTF-8
 };
 
 TEST(Json, GivesBackEveryNameExactly) {
   const std::vector<NameCase> cases = {
-      {"Quote\"D.PNG", ""},          {"Back\\Slash.PNG", ""},   {"New\nLine.PNG", ""},
-      {"Tab\tX.PNG", ""},            {"Ctl\x01X\x1F.PNG", ""},  {"Del\x7FX.PNG", ""},
-      {"ÄRGER.PNG", ""},             {"图片A.PNG", ""},         {"Emoji😀A.PNG", ""},
-      {"Latin\xC4X.png", "Latin\uFFFDX.png"},
-      {"Cut\xE5\x9BX.png", "Cut\uFFFD\uFFFDX.png"},
-      {"Surrogate\xED\xA0\x80X.png", "Surrogate\uFFFD\uFFFD\uFFFDX.png"},
-      {"Overlong\xC0\xAFX.png", "Overlong\uFFFD\uFFFDX.png"},
-      {"Beyond\xF4\x90\x80\x80X.png", "Beyond\uFFFD\uFFFD\uFFFD\uFFFDX.png"},
-      {"Lone\x80X.png", "Lone\uFFFDX.png"},
+      {"Quote\"D.PNG", "Quote\"D.PNG", "quote\"d.png"},
+      {"Back\\Slash.PNG", "Back\\Slash.PNG", "back\\slash.png"},
+      {"New\nLine.PNG", "New\nLine.PNG", "new\nline.png"},
+      {"Tab\tX.PNG", "Tab\tX.PNG", "tab\tx.png"},
+      {"Ctl\x01X\x1F.PNG", "Ctl\x01X\x1F.PNG", "ctl\x01x\x1F.png"},
+      {"Del\x7FX.PNG", "Del\x7FX.PNG", "del\x7Fx.png"},
+      {"ÄRGER.PNG", "ÄRGER.PNG", "Ärger.png"},
+      {"图片A.PNG", "图片A.PNG", "图片a.png"},
+      {"Emoji😀A.PNG", "Emoji😀A.PNG", "emoji😀a.png"},
+      {"Latin\xC4X.png", "Latin\uFFFDX.png", ""},
+      {"Cut\xE5\x9BX.png", "Cut\uFFFD\uFFFDX.png", ""},
+      {"Surrogate\xED\xA0\x80X.png", "Surrogate\uFFFD\uFFFD\uFFFDX.png", ""},
+      {"Overlong\xC0\xAFX.png", "Overlong\uFFFD\uFFFDX.png", ""},
+      {"Beyond\xF4\x90\x80\x80X.png", "Beyond\uFFFD\uFFFD\uFFFD\uFFFDX.png", ""},
+      {"Lone\x80X.png", "Lone\uFFFDX.png", ""},
   };
   TempFolder temp;
   const std::string res = (temp / "Res").string();
@@ -106,14 +114,14 @@ TEST(Json, GivesBackEveryNameExactly) {
 
   const json& folder = document["folders"][0];
   for (const NameCase& each : cases) {
-    SCOPED_TRACE(each.shown.empty() ? each.name : each.shown);
-    const bool utf8 = each.shown.empty();
+    SCOPED_TRACE(each.pathText);
+    const bool utf8 = !each.nameText.empty();
     const json& list = folder[utf8 ? "renames" : "refusals"];
     const auto found = std::find_if(list.begin(), list.end(),
                                     [&](const json& entry) { return exactBytes(entry, "path") == res + "/" + each.name; });
     ASSERT_NE(found, list.end());
-    EXPECT_EQ((*found)["path"], res + "/" + (utf8 ? each.name : each.shown));
-    EXPECT_EQ((*found)["name"], utf8 ? lowerCaseForm(each.name) : "");
+    EXPECT_EQ((*found)["path"], res + "/" + each.pathText);
+    EXPECT_EQ((*found)["name"], each.nameText);
     if (!utf8) {
       EXPECT_EQ((*found)["reason"], "not_utf8");
     }
