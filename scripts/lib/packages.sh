@@ -20,3 +20,7 @@ ensure_packages() {
 
 # What building and testing the core needs.
 CORE_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev exfatprogs exfat-fuse fuse3 util-linux)
+
+# What the tests of rescase-cli need besides the core's: a JSON parser to
+# read its output back.
+CLI_PACKAGES=(nlohmann-json3-dev)
