@@ -20,3 +20,7 @@ ensure_packages() {
 
 # What building and testing the core needs.
 CORE_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev exfatprogs exfat-fuse fuse3 util-linux)
+
+# What the window needs to build, show its Chinese texts and render its icon,
+# and what the screenshot needs: a virtual X display and a screen grabber.
+UI_PACKAGES=(qt6-base-dev qt6-qpa-plugins fonts-wqy-microhei librsvg2-bin xvfb xauth imagemagick)
