@@ -23,4 +23,4 @@ CORE_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev exfatprogs exfat-
 
 # What the window needs to build, show its Chinese texts and render its icon,
 # and what the screenshot needs: a virtual X display and a screen grabber.
-UI_PACKAGES=(qt6-base-dev qt6-qpa-plugins fonts-wqy-microhei librsvg2-bin xvfb xauth imagemagick)
+UI_PACKAGES=(qt6-base-dev qt6-qpa-plugins fonts-wqy-microhei librsvg2-bin xvfb xauth x11-utils imagemagick)
