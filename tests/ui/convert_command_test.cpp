@@ -7,9 +7,9 @@
 #include <QtTest>
 #include <filesystem>
 
-#include "Unit1.h"
 #include "modal_driver.h"
 #include "refusal_report.h"
+#include "shown_form.h"
 #include "tree_on_disk.h"
 #include "walk.h"
 
@@ -48,9 +48,8 @@ class ConvertCommandTest : public QObject {
 
  private slots:
   void init() {
-    form_ = std::make_unique<TForm1>();
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    form_ = rescase::test::showForm();
+    QVERIFY(form_ != nullptr);
   }
   void cleanup() {
     form_.reset();

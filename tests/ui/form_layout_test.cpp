@@ -6,18 +6,17 @@
 #include <QUrl>
 #include <QtTest>
 
-#include "Unit1.h"
 #include "maker.h"
 #include "modal_driver.h"
+#include "shown_form.h"
 
 class FormLayoutTest : public QObject {
   Q_OBJECT
 
  private slots:
   void init() {
-    form_ = std::make_unique<TForm1>();
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    form_ = rescase::test::showForm();
+    QVERIFY(form_ != nullptr);
   }
   void cleanup() { form_.reset(); }
 

@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "Unit1.h"
 #include "maker.h"
 #include "modal_driver.h"
+#include "shown_form.h"
 #include "tree_on_disk.h"
 
 namespace {
@@ -44,9 +44,8 @@ class LinkLabelTest : public QObject {
 
  private slots:
   void init() {
-    form_ = std::make_unique<TForm1>();
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    form_ = rescase::test::showForm();
+    QVERIFY(form_ != nullptr);
     label_ = form_->findChild<QLabel*>("Label9");
     QVERIFY(label_ != nullptr);
     browser_ = std::make_unique<Browser>();
@@ -90,10 +89,10 @@ class LinkLabelTest : public QObject {
     for (int i = 0; i < 10; ++i) rescase::test::touch(temp / ("Pic" + std::to_string(i) + ".PNG"), "p");
     rescase::test::ModalDriver driver;
     driver.choices = {QString::fromStdString(temp.path().string())};
+    const QString walking = QString::fromStdString(temp.path().string()) + QString(6, ' ');
     int entriesLeft = -1;
     driver.onIdle = [&] {
-      if (!browser_->opened.isEmpty() || !form_->findChild<QLabel*>("txt_folderPath")->text().startsWith('/'))
-        return;
+      if (!browser_->opened.isEmpty() || form_->findChild<QLabel*>("txt_folderPath")->text() != walking) return;
       QTest::mouseClick(label_, Qt::LeftButton);
       entriesLeft = int(std::count_if(std::filesystem::directory_iterator(temp.path()), {},
                                       [](const auto& entry) { return entry.path().filename().string()[0] == 'P'; }));
