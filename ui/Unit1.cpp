@@ -57,7 +57,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
   ui->setupUi(this);
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                  Qt::WindowCloseButtonHint);
-  move(194, 219);  // the outer frame's corner, where the layout puts the window; not centred
+  move(194, 219);  // uic takes only the size of a window from the layout; this is the frame's corner
   setWindowIcon(mainIcon());
   QFont font;
   font.setFamilies(kFontFamilies);

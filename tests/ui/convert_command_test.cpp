@@ -196,8 +196,11 @@ class ConvertCommandTest : public QObject {
     TempFolder temp;
     for (int i = 0; i < 50; ++i) touch(temp / ("Dir" + std::to_string(i)) / "File.PNG", "f");
     driver_->choices = {qPath(temp.path())};
+    bool closedMidWalk = false;
     driver_->onIdle = [&] {
-      if (label() == labelFor(temp.path())) form_->close();
+      if (!form_->isVisible() || label() != labelFor(temp.path())) return;
+      closedMidWalk = holdsCapitals(temp.path());
+      form_->close();
     };
     QTimer::singleShot(0, button(), &QPushButton::click);
     bool gaveUp = false;
@@ -209,7 +212,7 @@ class ConvertCommandTest : public QObject {
     QApplication::exec();
 
     QVERIFY(!gaveUp);
-    QVERIFY(!form_->isVisible());
+    QVERIFY(closedMidWalk);
     QVERIFY(!holdsCapitals(temp.path()));
     QCOMPARE(treeListing(temp.path()).size(), 100u);
   }
