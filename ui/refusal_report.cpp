@@ -1,6 +1,7 @@
 #include "refusal_report.h"
 
 #include <QDir>
+#include <algorithm>
 
 namespace {
 
@@ -30,10 +31,12 @@ QString reasonText(const Refusal& refusal) {
 
 QString refusalReport(const rescase::WalkSummary& summary) {
   QString text = QStringLiteral("%1 个条目保留了原来的名称：").arg(summary.refusedCount);
-  for (const Refusal& refusal : summary.refused)
-    text += QStringLiteral("\n%1（%2）").arg(QDir::toNativeSeparators(fromUtf8(refusal.path)), reasonText(refusal));
-  if (summary.refusedCount > summary.refused.size())
-    text += QStringLiteral("\n……其余 %1 个未列出。").arg(summary.refusedCount - summary.refused.size());
+  const std::size_t listed = std::min(summary.refused.size(), kRefusalsListed);
+  for (std::size_t i = 0; i < listed; ++i) {
+    const Refusal& refusal = summary.refused[i];
+    text += QStringLiteral("\n%1\n    %2").arg(QDir::toNativeSeparators(fromUtf8(refusal.path)), reasonText(refusal));
+  }
+  if (summary.refusedCount > listed) text += QStringLiteral("\n……其余 %1 个未列出。").arg(summary.refusedCount - listed);
   return text;
 }
 

@@ -11,7 +11,6 @@
 #include "refusal_report.h"
 #include "shown_form.h"
 #include "tree_on_disk.h"
-#include "walk.h"
 
 namespace {
 
@@ -116,7 +115,7 @@ class ConvertCommandTest : public QObject {
   void refusedEntriesGetABoxOfTheirOwn_data() {
     QTest::addColumn<int>("collisions");
     QTest::newRow("one") << 1;
-    QTest::newRow("more than are listed") << int(rescase::WalkSummary::kRefusalsKept) + 2;
+    QTest::newRow("more than are listed") << int(kRefusalsListed) + 2;
   }
 
   void refusedEntriesGetABoxOfTheirOwn() {
@@ -136,13 +135,18 @@ class ConvertCommandTest : public QObject {
     QVERIFY(fs::exists(temp / "free.png"));
     QCOMPARE(driver_->texts().size(), 2);
     QCOMPARE(driver_->texts().front(), kDone);
+    // A count, then each listed entry's path with its reason below it.
     const QStringList lines = driver_->texts().back().split('\n');
     QCOMPARE(lines.front(), QStringLiteral("%1 个条目保留了原来的名称：").arg(collisions));
-    const int listed = std::min(collisions, int(rescase::WalkSummary::kRefusalsKept));
-    QCOMPARE(lines.size(), 1 + listed + (collisions > listed ? 1 : 0));
-    const QString firstPath = QDir::toNativeSeparators(qPath(temp.path())) + QDir::separator() + "A";
-    QVERIFY2(lines[1].startsWith(firstPath) && lines[1].contains(QStringLiteral("已有另一个条目名为“a")),
-             qPrintable(lines[1]));
+    const int listed = std::min(collisions, int(kRefusalsListed));
+    QCOMPARE(lines.size(), 1 + 2 * listed + (collisions > listed ? 1 : 0));
+    const QString folder = QDir::toNativeSeparators(qPath(temp.path())) + QDir::separator();
+    for (int i = 0; i < listed; ++i) {
+      const QString path = lines[1 + 2 * i], reason = lines[2 + 2 * i];
+      QVERIFY2(path.startsWith(folder + "A") && path.endsWith(".PNG"), qPrintable(path));
+      const QString lowered = path.mid(folder.size()).toLower();
+      QCOMPARE(reason, QStringLiteral("    已有另一个条目名为“%1”").arg(lowered));
+    }
     if (collisions > listed) QCOMPARE(lines.back(), QStringLiteral("……其余 %1 个未列出。").arg(collisions - listed));
   }
 
