@@ -45,6 +45,8 @@ void setTextColour(QWidget& widget, const QColor& colour) {
   widget.setPalette(palette);
 }
 
+QUrl makerHomePage() { return QUrl(QString::fromUtf8(kMakerHomePage)); }
+
 QIcon mainIcon() {
   QIcon icon;
   for (int size : {16, 32, 48, 64, 128}) icon.addFile(QStringLiteral(":/icons/rescase-%1.png").arg(size));
@@ -67,7 +69,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
   setWindowTitle(windowTitle().arg(QString::fromUtf8(kMakerHomePage), QString::fromUtf8(kMakerContact)));
   // uic drops the CR of a CR LF in a form file, so the layout joins the two
   // lines with LF alone.
-  const QString credit = QStringLiteral("本程序由 %1 制作。").arg(QUrl(QString::fromUtf8(kMakerHomePage)).host());
+  const QString credit = QStringLiteral("本程序由 %1 制作。").arg(makerHomePage().host());
   ui->Label9->setText(ui->Label9->text().arg(credit).replace(QChar('\n'), QStringLiteral("\r\n")));
   ui->Label9->adjustSize();
   ui->txt_folderPath->adjustSize();
@@ -103,7 +105,7 @@ void TForm1::btn_selectFolderClick() {
   }
 }
 
-void TForm1::Label9Click() { QDesktopServices::openUrl(QUrl(QString::fromUtf8(kMakerHomePage))); }
+void TForm1::Label9Click() { QDesktopServices::openUrl(makerHomePage()); }
 
 void TForm1::Label9MouseEnter() {
   setTextColour(*ui->Label9, kClRed);
