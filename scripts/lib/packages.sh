@@ -24,3 +24,7 @@ CORE_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev exfatprogs exfat-
 # What the tests of rescase-cli need besides the core's: a JSON parser to
 # read its output back.
 CLI_PACKAGES=(nlohmann-json3-dev)
+
+# What the window needs to build, show its Chinese texts and render its icon,
+# and what the screenshot needs: a virtual X display and a screen grabber.
+UI_PACKAGES=(qt6-base-dev qt6-qpa-plugins fonts-wqy-microhei librsvg2-bin xvfb xauth x11-utils imagemagick)
