@@ -20,6 +20,15 @@ ensure_packages() {
 
 # What building and testing the core needs.
 CORE_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev exfatprogs exfat-fuse fuse3 util-linux)
-# What scripts/bench needs beyond the build: the peers it times and Qt for
-# the event pump, GNU time for peak memory.
-BENCH_PACKAGES=(python3 rename findutils time qt6-base-dev)
+
+# What the tests of rescase-cli need besides the core's: a JSON parser to
+# read its output back.
+CLI_PACKAGES=(nlohmann-json3-dev)
+
+# What the window needs to build, show its Chinese texts and render its icon,
+# and what the screenshot needs: a virtual X display and a screen grabber.
+UI_PACKAGES=(qt6-base-dev qt6-qpa-plugins fonts-wqy-microhei librsvg2-bin xvfb xauth x11-utils imagemagick)
+
+# What scripts/bench needs beyond the build: the peers it times and GNU
+# time for peak memory.
+BENCH_PACKAGES=(python3 rename findutils time)

@@ -1,0 +1,53 @@
+#include "dry_run_file_system.h"
+
+#include <unordered_set>
+#include <utility>
+
+namespace rescase::cli {
+namespace {
+
+// The walk's listing of a folder passes through unchanged; a second listing
+// of the same folder, read to its end and closed when the folder is opened,
+// gives the names that renames are checked against. So one folder's names
+// are held for each open level, and one listing more than in a real walk is
+// open, only while it is read.
+class DryRunListing final : public FolderListing {
+ public:
+  DryRunListing(std::unique_ptr<FolderListing> walked, std::unique_ptr<FolderListing> names)
+      : walked_(std::move(walked)) {
+    if (!names) return;  // gone since the first listing: nothing holds a name
+    while (const Entry* entry = names->next()) takenNames_.insert(entry->name);
+  }
+
+  const Entry* next() override { return walked_->next(); }
+  bool isFolder(const Entry& entry) override { return walked_->isFolder(entry); }
+
+  std::unique_ptr<FolderListing> openFolder(const Entry& entry) override {
+    std::unique_ptr<FolderListing> walked = walked_->openFolder(entry);
+    if (!walked) return nullptr;
+    return std::make_unique<DryRunListing>(std::move(walked), walked_->openFolder(entry));
+  }
+
+  RenameResult rename(const Entry& entry, std::string_view newName) override {
+    if (newName == entry.name) return {RenameStatus::Renamed, {}};
+    std::string name(newName);
+    if (takenNames_.contains(name)) return {RenameStatus::NameTaken, {}};
+    takenNames_.erase(entry.name);
+    takenNames_.insert(std::move(name));
+    return {RenameStatus::Renamed, {}};
+  }
+
+ private:
+  std::unique_ptr<FolderListing> walked_;
+  std::unordered_set<std::string> takenNames_;
+};
+
+}  // namespace
+
+std::unique_ptr<FolderListing> DryRunFileSystem::openFolder(const std::string& folderText) {
+  std::unique_ptr<FolderListing> walked = real_.openFolder(folderText);
+  if (!walked) return nullptr;
+  return std::make_unique<DryRunListing>(std::move(walked), real_.openFolder(folderText));
+}
+
+}  // namespace rescase::cli

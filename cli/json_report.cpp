@@ -1,0 +1,106 @@
+#include "report.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "json_text.h"
+
+namespace rescase::cli {
+namespace {
+
+// Stable names for scripts; the words for people are describe()'s.
+std::string_view reasonCode(RefusalReason reason) {
+  switch (reason) {
+    case RefusalReason::NameTaken: return "name_taken";
+    case RefusalReason::ReadOnly: return "read_only";
+    case RefusalReason::PermissionDenied: return "permission_denied";
+    case RefusalReason::InUse: return "in_use";
+    case RefusalReason::NameTooLong: return "name_too_long";
+    case RefusalReason::NotValidText: return "not_utf8";
+    case RefusalReason::StrandedUnderTemporaryName: return "stranded";
+  }
+  return "unknown";
+}
+
+// The document is written as the run goes, renames included, so that a
+// listing of a large tree is not held in memory; only the refusals of the
+// current folder are, since they follow its counts.
+class JsonReport final : public Report {
+ public:
+  JsonReport(std::ostream& out, bool dryRun, bool listRenames) : out_(out), listRenames_(listRenames) {
+    out_ << "{\"dry_run\": " << (dryRun ? "true" : "false") << ", \"folders\": [";
+  }
+
+  void folderStarted(std::string_view folder) override {
+    startFolder(folder);
+    if (listRenames_) out_ << ", \"renames\": [";
+    firstRename_ = true;
+  }
+
+  void entryRenamed(std::string_view path, std::string_view newName) override {
+    out_ << (firstRename_ ? "\n    {" : ",\n    {");
+    writeTextField(out_, "path", path);
+    out_ << ", ";
+    writeTextField(out_, "name", newName);
+    out_ << '}';
+    firstRename_ = false;
+  }
+
+  void entryRefused(const Refusal& refusal) override { refusals_.push_back(refusal); }
+
+  void folderFinished(const WalkSummary& summary, std::chrono::duration<double> taken) override {
+    if (listRenames_) out_ << "]";
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.3f", taken.count());
+    out_ << ", \"renamed\": " << summary.renamed << ", \"refused\": " << summary.refusedCount
+         << ", \"failed_levels\": " << summary.failedLevels << ", \"seconds\": " << seconds
+         << ", \"refusals\": [";
+    for (std::size_t i = 0; i < refusals_.size(); ++i) writeRefusal(refusals_[i], i == 0);
+    out_ << "]}";
+    refusals_.clear();
+  }
+
+  void folderUnusable(std::string_view folder, std::string_view problem) override {
+    startFolder(folder);
+    out_ << ", ";
+    writeTextField(out_, "error", problem);
+    out_ << '}';
+  }
+
+  void finished() override { out_ << "\n]}\n" << std::flush; }
+
+ private:
+  void startFolder(std::string_view folder) {
+    out_ << (firstFolder_ ? "\n  {" : ",\n  {");
+    writeTextField(out_, "folder", folder);
+    firstFolder_ = false;
+  }
+
+  void writeRefusal(const Refusal& refusal, bool first) {
+    out_ << (first ? "\n    {" : ",\n    {");
+    writeTextField(out_, "path", refusal.path);
+    out_ << ", ";
+    writeTextField(out_, "name", refusal.lowerCaseName);
+    out_ << ", \"reason\": \"" << reasonCode(refusal.reason) << '"';
+    if (!refusal.strandedAs.empty()) {
+      out_ << ", ";
+      writeTextField(out_, "stranded_as", refusal.strandedAs);
+    }
+    out_ << '}';
+  }
+
+  std::ostream& out_;
+  bool listRenames_;
+  bool firstFolder_ = true;
+  bool firstRename_ = true;
+  std::vector<Refusal> refusals_;
+};
+
+}  // namespace
+
+std::unique_ptr<Report> jsonReport(std::ostream& out, bool dryRun, bool listRenames) {
+  return std::make_unique<JsonReport>(out, dryRun, listRenames);
+}
+
+}  // namespace rescase::cli

@@ -1,0 +1,30 @@
+#include "progress_line.h"
+
+namespace rescase::cli {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kQuietStart = 500ms;
+constexpr auto kRedrawInterval = 100ms;  // fast enough to look alive, slow enough to cost nothing
+
+constexpr char kEraseLine[] = "\r\x1b[K";
+
+}  // namespace
+
+void ProgressLine::update(std::uint64_t listed, std::uint64_t renamed) {
+  if (terminal_ == nullptr) return;
+  const Clock::time_point now = Clock::now();
+  if (now - startedAt_ < kQuietStart || now - drawnAt_ < kRedrawInterval) return;
+  *terminal_ << kEraseLine << listed << " entries listed, " << renamed << " renamed" << std::flush;
+  drawnAt_ = now;
+  shown_ = true;
+}
+
+void ProgressLine::clear() {
+  if (!shown_) return;
+  *terminal_ << kEraseLine << std::flush;
+  shown_ = false;
+}
+
+}  // namespace rescase::cli

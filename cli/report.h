@@ -1,0 +1,39 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <ostream>
+#include <string_view>
+
+#include "refusal.h"
+#include "walk.h"
+
+namespace rescase::cli {
+
+// What standard output says about a run, folder by folder, in the order the
+// folders were given. Refusals and failures also go to standard error, as
+// lines for people; standard output is the part for scripts.
+class Report {
+ public:
+  virtual ~Report() = default;
+
+  virtual void folderStarted(std::string_view folder) = 0;
+  // Only when renames are listed (--verbose, --dry-run), as they happen.
+  virtual void entryRenamed(std::string_view path, std::string_view newName) = 0;
+  virtual void entryRefused(const Refusal& refusal) = 0;
+  virtual void folderFinished(const WalkSummary& summary, std::chrono::duration<double> taken) = 0;
+
+  // A folder that was not converted at all; in place of folderStarted.
+  virtual void folderUnusable(std::string_view folder, std::string_view problem) = 0;
+
+  // After the last folder.
+  virtual void finished() = 0;
+};
+
+// One line per rename, "old path -> new name", and a summary line per folder.
+std::unique_ptr<Report> textReport(std::ostream& out, bool dryRun);
+
+// One JSON document; the README lists its fields.
+std::unique_ptr<Report> jsonReport(std::ostream& out, bool dryRun, bool listRenames);
+
+}  // namespace rescase::cli

@@ -1,0 +1,44 @@
+#include "report.h"
+
+#include <cstdio>
+#include <string>
+
+namespace rescase::cli {
+namespace {
+
+class TextReport final : public Report {
+ public:
+  TextReport(std::ostream& out, bool dryRun) : out_(out), dryRun_(dryRun) {}
+
+  void folderStarted(std::string_view folder) override { folder_ = folder; }
+
+  void entryRenamed(std::string_view path, std::string_view newName) override {
+    out_ << path << " -> " << newName << '\n';
+  }
+
+  void entryRefused(const Refusal&) override {}  // standard error has it
+
+  void folderFinished(const WalkSummary& summary, std::chrono::duration<double> taken) override {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.3f s", taken.count());
+    out_ << folder_ << (dryRun_ ? ": would rename " : ": renamed ") << summary.renamed
+         << (dryRun_ ? ", would refuse " : ", refused ") << summary.refusedCount << ", failed levels "
+         << summary.failedLevels << ", " << seconds << (dryRun_ ? " (dry run)\n" : "\n");
+  }
+
+  void folderUnusable(std::string_view, std::string_view) override {}  // standard error has it
+  void finished() override { out_.flush(); }
+
+ private:
+  std::ostream& out_;
+  bool dryRun_;
+  std::string folder_;
+};
+
+}  // namespace
+
+std::unique_ptr<Report> textReport(std::ostream& out, bool dryRun) {
+  return std::make_unique<TextReport>(out, dryRun);
+}
+
+}  // namespace rescase::cli

@@ -1,0 +1,126 @@
+#pragma once
+// Runs the built rescase-cli as a child process and collects what it says.
+
+#include <grp.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <stdexcept>
+#include <thread>
+#include <string>
+#include <vector>
+
+namespace rescase::test {
+
+struct CliRun {
+  int status = -1;  // the exit status; -1 when the program did not exit normally
+  std::string out;
+  std::string err;
+};
+
+struct ChildSetup {
+  int maxOpenFiles = 0;         // RLIMIT_NOFILE of the child, when not 0
+  bool asUnprivileged = false;  // run as "nobody" when the tests run as root
+  // How long the child's output stays unread at first: once the pipe is full
+  // the child waits in its next write, as it would behind a slow terminal.
+  std::chrono::milliseconds stallOutput{0};
+  std::string workingFolder{};  // the child's, when not empty
+};
+
+inline constexpr uid_t kNobody = 65534;
+
+// The argument vector for execv: pointers into `arguments`, null-terminated.
+inline std::vector<char*> argumentVector(const std::string& program, std::vector<std::string>& arguments) {
+  arguments.insert(arguments.begin(), program);
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+inline CliRun runCli(std::vector<std::string> arguments, ChildSetup setup = {}) {
+  std::vector<char*> argv = argumentVector(RESCASE_CLI, arguments);
+  int outPipe[2], errPipe[2];
+  if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    // Only async-signal-safe calls between fork and exec.
+    ::dup2(outPipe[1], STDOUT_FILENO);
+    ::dup2(errPipe[1], STDERR_FILENO);
+    ::close(outPipe[0]);
+    ::close(outPipe[1]);
+    ::close(errPipe[0]);
+    ::close(errPipe[1]);
+    if (!setup.workingFolder.empty() && ::chdir(setup.workingFolder.c_str()) != 0) ::_exit(127);
+    if (setup.maxOpenFiles > 0) {
+      const rlimit limit{rlim_t(setup.maxOpenFiles), rlim_t(setup.maxOpenFiles)};
+      ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    if (setup.asUnprivileged && ::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+      ::_exit(127);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(outPipe[1]);
+  ::close(errPipe[1]);
+  std::this_thread::sleep_for(setup.stallOutput);
+  CliRun run;
+  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+  std::string* sinks[2] = {&run.out, &run.err};
+  int open = 2;
+  while (open > 0) {
+    if (::poll(fds, 2, -1) < 0) throw std::runtime_error("poll failed");
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[65536];
+      const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        sinks[i]->append(buffer, std::size_t(got));
+      } else if (got < 0 && errno == EINTR) {
+        continue;
+      } else {
+        ::close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  int waitStatus = 0;
+  ::waitpid(child, &waitStatus, 0);
+  if (WIFEXITED(waitStatus)) run.status = WEXITSTATUS(waitStatus);
+  return run;
+}
+
+// Gives the tree to the user that ChildSetup::asUnprivileged runs the child as.
+inline void handToUnprivileged(const std::filesystem::path& root) {
+  if (::geteuid() != 0) return;
+  if (::chown(root.c_str(), kNobody, kNobody) != 0) throw std::runtime_error("chown failed");
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+    if (::lchown(entry.path().c_str(), kNobody, kNobody) != 0) throw std::runtime_error("chown failed");
+}
+
+// A summary line with its time, which differs from run to run, as "T".
+inline std::string withoutTime(const std::string& line) {
+  static const std::regex time(", [0-9]+\\.[0-9]{3} s");
+  return std::regex_replace(line, time, ", T s");
+}
+
+// The lines of a text, without their line ends.
+inline std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+}  // namespace rescase::test

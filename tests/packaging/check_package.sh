@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build tree and checks it the way Debian
+# does: lintian finds no errors, it holds exactly the files a user needs, and
+# rescase-cli runs from a scratch root the package was unpacked into.
+# usage: check_package.sh BUILD_DIR APP_ID VERSION
+set -euo pipefail
+build=$1 app_id=$2 version=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+(cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; exit 1; }
+deb=$(ls "$work"/out/rescase_"$version"_*.deb)
+
+expected="./usr/bin/rescase
+./usr/bin/rescase-cli
+./usr/share/applications/$app_id.desktop
+./usr/share/doc/rescase/copyright
+./usr/share/icons/hicolor/128x128/apps/$app_id.png
+./usr/share/icons/hicolor/16x16/apps/$app_id.png
+./usr/share/icons/hicolor/32x32/apps/$app_id.png
+./usr/share/icons/hicolor/48x48/apps/$app_id.png
+./usr/share/icons/hicolor/64x64/apps/$app_id.png
+./usr/share/man/man1/rescase-cli.1.gz
+./usr/share/metainfo/$app_id.metainfo.xml"
+actual=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
+if [ "$actual" != "$expected" ]; then
+  echo "the package holds other files than expected:"
+  diff <(echo "$expected") <(echo "$actual") || true
+  exit 1
+fi
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in libqt6widgets6 libc6 fonts-wqy-microhei; do
+  grep -q "$needed" <<<"$depends" || { echo "Depends lacks $needed: $depends"; exit 1; }
+done
+
+dpkg -x "$deb" "$work/root"
+"$work/root/usr/bin/rescase-cli" --version | grep -q "$version" || { echo "rescase-cli --version from the package failed"; exit 1; }
+
+lintian --fail-on error --no-tag-display-limit "$deb"
+echo "package $deb: contents, dependencies, rescase-cli --version and lintian all pass"

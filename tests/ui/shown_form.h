@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QtTest>
+#include <memory>
+
+#include "Unit1.h"
+
+namespace rescase::test {
+
+// The window as the program shows it at start-up; null if it never appears.
+inline std::unique_ptr<TForm1> showForm() {
+  auto form = std::make_unique<TForm1>();
+  form->show();
+  if (!QTest::qWaitForWindowExposed(form.get())) return nullptr;
+  return form;
+}
+
+}  // namespace rescase::test
