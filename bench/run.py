@@ -29,6 +29,9 @@ class Tool:
     name: str
     argv: list  # the tree's root is appended
     env: dict = dataclasses.field(default_factory=dict)
+    # Prints its own time: the window's walk leaves out the start of Qt and
+    # the opening of the chooser, which a user does not wait for per folder.
+    self_timed: bool = False
 
 
 @dataclasses.dataclass
@@ -37,8 +40,9 @@ class Run:
     peak_kib: int
 
 
-def tools(build):
-    """The floor first, then every tool that the build holds."""
+def tools(build, settings):
+    """The floor first, then every tool that the build holds. `settings` is
+    where Qt's file dialog may keep its settings, out of the user's home."""
     bench = os.path.join(build, "bench")
     found = [Tool("floor", [os.path.join(bench, "rescase-bench-floor")])]
     cli = os.path.join(build, "cli", "rescase-cli")
@@ -46,7 +50,8 @@ def tools(build):
         found.append(Tool("rescase-cli", [cli]))
     window = os.path.join(bench, "rescase-bench-window-walk")
     if os.path.exists(window):
-        found.append(Tool("window walk", [window], {"QT_QPA_PLATFORM": "offscreen"}))
+        found.append(Tool("window walk", [window], {"QT_QPA_PLATFORM": "offscreen", "XDG_CONFIG_HOME": settings},
+                          self_timed=True))
     found.append(Tool("core walk", [os.path.join(bench, "rescase-bench-walk")]))
     pump = os.path.join(bench, "rescase-bench-pump-walk")
     if os.path.exists(pump):
@@ -66,12 +71,15 @@ def measure(tool, root):
     with tempfile.NamedTemporaryFile() as peak, tempfile.TemporaryFile() as errors:
         argv = ["/usr/bin/time", "-f", "%M", "-o", peak.name] + tool.argv + [root]
         start = time.perf_counter()
-        status = subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=errors, env={**os.environ, **tool.env})
+        status = subprocess.run(argv, stdout=subprocess.PIPE if tool.self_timed else subprocess.DEVNULL,
+                                stderr=errors, env={**os.environ, **tool.env})
         seconds = time.perf_counter() - start
         if status.returncode != 0:
             errors.seek(0)
             sys.exit(f"{tool.name} failed with status {status.returncode} on {root}:\n"
                      f"{errors.read().decode(errors='replace')[:2000]}")
+        if tool.self_timed:
+            seconds = float(status.stdout.split()[-1])
         return Run(seconds, int(peak.read().split()[-1]))
 
 
@@ -188,7 +196,8 @@ def main():
 
     sizes = [int(size) for size in args.sizes.split(",")]
     generator = os.path.join(args.build, "bench", "rescase-bench-tree")
-    tool_list = tools(args.build)
+    settings = tempfile.mkdtemp(prefix="rescase-bench-settings-")
+    tool_list = tools(args.build, settings)
     filesystems = [("tmpfs", args.tmpfs_dir), ("disk", args.disk_dir)]
     machine = machine_facts(args.disk_dir)
 
@@ -204,6 +213,7 @@ def main():
                 results[(fs, entries)] = bench_one(tool_list, generator, base, entries, args.runs, fs == "disk", log)
         finally:
             shutil.rmtree(base, ignore_errors=True)
+    shutil.rmtree(settings, ignore_errors=True)
 
     table = markdown(tool_list, results, sizes, filesystems, args.runs, machine)
     with open(args.output, "w") as output:
