@@ -28,3 +28,6 @@ CLI_PACKAGES=(nlohmann-json3-dev)
 # What the window needs to build, show its Chinese texts and render its icon,
 # and what the screenshot needs: a virtual X display and a screen grabber.
 UI_PACKAGES=(qt6-base-dev qt6-qpa-plugins fonts-wqy-microhei librsvg2-bin xvfb xauth x11-utils imagemagick)
+
+# What building the Debian package and checking the installed files needs.
+PACKAGING_PACKAGES=(dpkg-dev file binutils gzip desktop-file-utils appstream lintian)
