@@ -20,3 +20,9 @@ ensure_packages() {
 
 # What building and testing the core needs.
 CORE_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev exfatprogs exfat-fuse fuse3 util-linux)
+
+# What cross-building the core for Windows and running its tests under Wine
+# needs: the -posix MinGW-w64 compilers (std::thread), GoogleTest's sources
+# for the cross compiler, and 64-bit Wine. The 32-bit build is only linked:
+# running it needs wine32 from i386 multiarch, over 1 GiB.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine wine64)

@@ -40,6 +40,7 @@ struct FolderTextCase {
   const char* label;
   std::string text;
   std::string working;
+  friend void PrintTo(const FolderTextCase& c, std::ostream* os) { *os << c.label; }
 };
 
 class WorkingFolderText : public testing::TestWithParam<FolderTextCase> {};
