@@ -20,7 +20,6 @@ namespace rescase {
 namespace {
 
 using test::RecordingHost;
-using test::TempFolder;
 using test::touch;
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -29,7 +28,9 @@ using windows::utf8FromWide;
 using windows::wideFromUtf8;
 namespace fs = std::filesystem;
 
-std::wstring extended(const fs::path& path) { return LR"(\\?\)" + fs::absolute(path).wstring(); }
+// The paths of these tests are absolute already; fs::absolute would drop a
+// trailing dot.
+std::wstring extended(const fs::path& path) { return LR"(\\?\)" + path.wstring(); }
 
 // The names a fresh listing gives, as the folder stores them, sorted, without
 // "." and "..".
@@ -49,6 +50,15 @@ std::vector<std::wstring> storedNames(const fs::path& folder) {
 
 DWORD attributesOf(const fs::path& path) { return ::GetFileAttributesW(extended(path).c_str()); }
 
+// Paths in extended-length form reach names and depths that std::filesystem
+// here cannot.
+bool createEmptyFile(const std::wstring& extendedPath) {
+  const HANDLE file = ::CreateFileW(extendedPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  ::CloseHandle(file);
+  return true;
+}
+
 // Removes a tree of any depth: std::filesystem here stops at the classic limit.
 void removeTree(const std::wstring& extendedPath) {
   WIN32_FIND_DATAW data;
@@ -59,13 +69,21 @@ void removeTree(const std::wstring& extendedPath) {
       if (name == L"." || name == L"..") continue;
       if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         removeTree(path);
-      else
+      else if (::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL))  // read-only refuses deletion
         ::DeleteFileW(path.c_str());
     } while (::FindNextFileW(find, &data));
     ::FindClose(find);
   }
   ::RemoveDirectoryW(extendedPath.c_str());
 }
+
+// A temporary folder whose clean-up reaches every name at every depth:
+// std::filesystem here stops at the classic limit, and loops for ever on a
+// folder whose name ends in a dot.
+class TempFolder : public test::TempFolder {
+ public:
+  ~TempFolder() { removeTree(extended(path())); }
+};
 
 // Renames one entry of `folder` through the layer.
 RenameResult renameIn(const fs::path& folder, const std::string& name, const std::string& newName) {
@@ -161,9 +179,7 @@ TEST(WindowsLayer, ConvertsPathsLongerThanTheClassicLimit) {
   }
   const std::wstring file = extended(deep / L"Deep.PNG");
   ASSERT_GT(file.size(), std::size_t{MAX_PATH} + 100);
-  const HANDLE created = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-  ASSERT_NE(created, INVALID_HANDLE_VALUE) << ::GetLastError();
-  ::CloseHandle(created);
+  ASSERT_TRUE(createEmptyFile(file)) << ::GetLastError();
   RecordingHost host;
 
   const WalkSummary summary = LowerCaseFolderTree(temp.path().string(), host);
@@ -171,7 +187,25 @@ TEST(WindowsLayer, ConvertsPathsLongerThanTheClassicLimit) {
   EXPECT_EQ(summary.renamed, 7u);
   EXPECT_EQ(summary.refusedCount, 0u);
   EXPECT_NE(::GetFileAttributesW((deepLowered + L"\\deep.png").c_str()), INVALID_FILE_ATTRIBUTES);
-  removeTree(extended(temp.path()));
+}
+
+TEST(WindowsLayer, WalksIntoFoldersWhoseNamesEndInADotOrASpaceAsThemselves) {
+  // The classic path form drops a trailing dot or space: "Res." and "Res "
+  // would both be read as "Res".
+  TempFolder temp;
+  for (const wchar_t* folder : {L"Res", L"Res.", L"Res "}) {
+    ASSERT_TRUE(::CreateDirectoryW(extended(temp / folder).c_str(), nullptr)) << ::GetLastError();
+    ASSERT_TRUE(createEmptyFile(extended(temp / folder) + L"\\In" + folder + L"X.PNG")) << ::GetLastError();
+  }
+  RecordingHost host;
+
+  const WalkSummary summary = LowerCaseFolderTree(temp.path().string(), host);
+
+  EXPECT_THAT(storedNames(temp.path()), ElementsAre(L"res", L"res ", L"res."));
+  EXPECT_THAT(storedNames(temp / L"res"), ElementsAre(L"inresx.png"));
+  EXPECT_EQ(storedNames(temp.path() / L"res."), std::vector<std::wstring>{L"inres.x.png"});
+  EXPECT_EQ(storedNames(temp.path() / L"res "), std::vector<std::wstring>{L"inres x.png"});
+  EXPECT_EQ(summary.renamed, 6u);
 }
 
 TEST(WindowsLayer, RenamesALinkToAFolderButNeverWalksIntoIt) {
@@ -197,11 +231,8 @@ TEST(WindowsLayer, RenamesALinkToAFolderButNeverWalksIntoIt) {
 TEST(WindowsLayer, ReportsANameWithALoneSurrogateAndStillWalksIntoIt) {
   TempFolder temp;
   const std::wstring file = L"Lone\xD800.PNG", folder = L"Folder\xDC00";
-  const HANDLE created =
-      ::CreateFileW(extended(temp / file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-  if (created == INVALID_HANDLE_VALUE)
+  if (!createEmptyFile(extended(temp / file)))
     GTEST_SKIP() << "this file system cannot hold a name with a lone surrogate (Wine 8 cannot)";
-  ::CloseHandle(created);
   ASSERT_TRUE(::CreateDirectoryW(extended(temp / folder).c_str(), nullptr));
   touch(temp / folder / "Inner.PNG", "inner");
   if (storedNames(temp.path()) != std::vector<std::wstring>{folder, file})
