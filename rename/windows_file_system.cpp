@@ -159,7 +159,8 @@ bool isCaseOnlyChange(std::wstring_view name, std::wstring_view newName) {
   return name != newName && lowerCaseForm<wchar_t>(name) == lowerCaseForm<wchar_t>(newName);
 }
 
-// The name of the entry at `path` as the folder stores it.
+// Whether the folder stores the entry at `path` under exactly `name`: a
+// lookup by name ignores case, the name it yields is the one on disk.
 bool storedNameIs(const std::wstring& path, std::wstring_view name) {
   WIN32_FIND_DATAW data;
   const HANDLE find = ::FindFirstFileExW(path.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
