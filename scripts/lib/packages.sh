@@ -29,6 +29,15 @@ CLI_PACKAGES=(nlohmann-json3-dev)
 # and what the screenshot needs: a virtual X display and a screen grabber.
 UI_PACKAGES=(qt6-base-dev qt6-qpa-plugins fonts-wqy-microhei librsvg2-bin xvfb xauth x11-utils imagemagick)
 
+# What building the Debian package and checking the installed files needs.
+PACKAGING_PACKAGES=(dpkg-dev file binutils gzip desktop-file-utils appstream lintian)
+
+# What cross-building the core for Windows and running its tests under Wine
+# needs: the -posix MinGW-w64 compilers (std::thread), GoogleTest's sources
+# for the cross compiler, and 64-bit Wine. The 32-bit build is only linked:
+# running it needs wine32 from i386 multiarch, over 1 GiB.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine wine64)
+
 # What scripts/bench needs beyond the build: the peers it times and GNU
 # time for peak memory.
 BENCH_PACKAGES=(python3 rename findutils time)

@@ -14,6 +14,7 @@ deb=$(ls "$work"/out/rescase_"$version"_*.deb)
 expected="./usr/bin/rescase
 ./usr/bin/rescase-cli
 ./usr/share/applications/$app_id.desktop
+./usr/share/doc/rescase/changelog.gz
 ./usr/share/doc/rescase/copyright
 ./usr/share/icons/hicolor/128x128/apps/$app_id.png
 ./usr/share/icons/hicolor/16x16/apps/$app_id.png
@@ -37,5 +38,5 @@ done
 dpkg -x "$deb" "$work/root"
 "$work/root/usr/bin/rescase-cli" --version | grep -q "$version" || { echo "rescase-cli --version from the package failed"; exit 1; }
 
-lintian --fail-on error --no-tag-display-limit "$deb"
+lintian --fail-on error --tag-display-limit 0 "$deb"
 echo "package $deb: contents, dependencies, rescase-cli --version and lintian all pass"

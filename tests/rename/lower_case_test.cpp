@@ -8,6 +8,7 @@ namespace {
 struct NameCase {
   std::string name;
   std::string lowered;
+  friend void PrintTo(const NameCase& c, std::ostream* os) { *os << (c.name.empty() ? "(empty)" : c.name); }
 };
 
 class LowerCaseForm : public testing::TestWithParam<NameCase> {};
@@ -37,6 +38,7 @@ struct Utf8Case {
   const char* label;
   std::string text;
   bool valid;
+  friend void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.label; }
 };
 
 class Utf8Validity : public testing::TestWithParam<Utf8Case> {};

@@ -42,7 +42,7 @@ class TracingFileSystem : public FileSystem {
     }
     bool isFolder(const Entry& entry) override { return real_->isFolder(entry); }
     std::unique_ptr<FolderListing> openFolder(const Entry& entry) override {
-      return owner_.wrap(real_->openFolder(entry), folderText_ + entry.name + "/");
+      return owner_.wrap(real_->openFolder(entry), folderText_ + entry.name + kSeparator);
     }
     RenameResult rename(const Entry& entry, std::string_view newName) override {
       return real_->rename(entry, newName);
@@ -68,7 +68,7 @@ TEST(WalkFailure, EndsOnlyTheFailingLevelAndConvertsTheRest) {
     touch(res / file, file);
   TracingFileSystem fileSystem;
   RecordingHost host;
-  const std::string depth3 = res.string() + "/L1/L2/L3/";
+  const std::string depth3 = workingFolderText((res / "L1" / "L2" / "L3").string());
   int callsAtDepth3 = 0;
   host.onPump = [&] {
     // ".", ".." and one entry pass; the failure comes before the fourth.
@@ -95,7 +95,7 @@ TEST(WalkFailure, ShowsTheMessageOnceForEachFailingLevel) {
   TracingFileSystem fileSystem;
   RecordingHost host;
   host.onPump = [&] {
-    if (fileSystem.currentFolder != temp.path().string() + "/") throw std::bad_alloc();
+    if (fileSystem.currentFolder != temp.path().string() + kSeparator) throw std::bad_alloc();
   };
 
   const WalkSummary summary = LowerCaseFolderTree(temp.path().string(), host, fileSystem);

@@ -1,0 +1,299 @@
+// The file-system layer on Windows, through the wide (UTF-16) API only.
+//
+// Every path goes to Windows in extended-length form ("\\?\D:\...",
+// "\\?\UNC\server\share\..."). The limit is then the file system's, some
+// 32767 code units, and not the classic 260 of MAX_PATH, past which the
+// deep resource folders of real projects would quietly stay unconverted; and
+// Windows takes the names as they are, so an entry whose name ends in a dot
+// or a space, which the classic form strips, is still the entry reached.
+
+#include "windows_file_system.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <stdexcept>
+#include <system_error>
+
+#include "file_system.h"
+#include "lower_case.h"
+
+namespace rescase {
+namespace windows {
+namespace {
+
+constexpr bool isHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+constexpr bool isLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+void appendUtf8(std::string& text, char32_t c) {
+  if (c < 0x80) {
+    text += char(c);
+    return;
+  }
+  const int length = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+  static constexpr unsigned char kLead[] = {0, 0, 0xC0, 0xE0, 0xF0};
+  text += char(kLead[length] | (c >> (6 * (length - 1))));
+  for (int shift = 6 * (length - 2); shift >= 0; shift -= 6) text += char(0x80 | ((c >> shift) & 0x3F));
+}
+
+}  // namespace
+
+std::string utf8FromWide(std::wstring_view wide) {
+  std::string text;
+  text.reserve(wide.size());
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    char32_t c = wide[i];
+    if (isHighSurrogate(c) && i + 1 < wide.size() && isLowSurrogate(wide[i + 1]))
+      c = 0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00);
+    appendUtf8(text, c);
+  }
+  return text;
+}
+
+std::optional<std::wstring> wideFromUtf8(std::string_view text) {
+  std::wstring wide;
+  wide.reserve(text.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    const unsigned char lead = *p;
+    int length;
+    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+    if (lead < 0x80) {
+      length = 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;  // surrogates included: lone ones come from utf8FromWide
+      if (lead == 0xE0) low = 0xA0;  // overlong
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;   // overlong
+      if (lead == 0xF4) high = 0x8F;  // past U+10FFFF
+    } else {
+      return std::nullopt;
+    }
+    if (end - p < length || (length > 1 && (p[1] < low || p[1] > high))) return std::nullopt;
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+      if ((p[i] & 0xC0) != 0x80) return std::nullopt;
+      c = (c << 6) | (p[i] & 0x3F);
+    }
+    p += length;
+    // A pair spelt as two lone halves is not what utf8FromWide writes.
+    if (isLowSurrogate(c) && !wide.empty() && isHighSurrogate(wide.back())) return std::nullopt;
+    if (c >= 0x10000) {
+      wide += wchar_t(0xD800 + ((c - 0x10000) >> 10));
+      wide += wchar_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      wide += wchar_t(c);
+    }
+  }
+  return wide;
+}
+
+std::optional<std::wstring> extendedLengthPath(std::string_view folderText) {
+  std::optional<std::wstring> wide = wideFromUtf8(folderText);
+  if (!wide || wide->empty()) return std::nullopt;
+  static constexpr std::wstring_view kExtended = LR"(\\?\)";
+  if (wide->starts_with(kExtended)) return wide;  // already past Windows' path parsing
+  const DWORD size = ::GetFullPathNameW(wide->c_str(), 0, nullptr, nullptr);
+  if (size == 0) return std::nullopt;
+  std::wstring full(size, L'\0');
+  const DWORD length = ::GetFullPathNameW(wide->c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return std::nullopt;
+  full.resize(length);
+  if (full.starts_with(LR"(\\.\)")) return full;  // a device path has no extended form
+  if (full.starts_with(LR"(\\)")) return LR"(\\?\UNC\)" + full.substr(2);
+  return std::wstring(kExtended) + full;
+}
+
+namespace {
+
+[[noreturn]] void throwWin32(DWORD error, const std::string& what) {
+  throw std::system_error(int(error), std::system_category(), what);
+}
+
+// Names given to the layer are the walk's own, which came from utf8FromWide,
+// or their lower-case forms, which change only ASCII bytes.
+std::wstring wideName(std::string_view name) {
+  std::optional<std::wstring> wide = wideFromUtf8(name);
+  if (!wide) throw std::invalid_argument("not a name from a folder listing: " + std::string(name));
+  return std::move(*wide);
+}
+
+bool isExhaustion(DWORD error) {
+  return error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY || error == ERROR_TOO_MANY_OPEN_FILES ||
+         error == ERROR_NO_SYSTEM_RESOURCES;
+}
+
+// Renames without ever replacing an existing entry: MoveFileExW without
+// MOVEFILE_REPLACE_EXISTING. Returns 0 or the Win32 error of the refusal.
+DWORD moveNoReplace(const std::wstring& from, const std::wstring& to) {
+  return ::MoveFileExW(from.c_str(), to.c_str(), 0) ? 0 : ::GetLastError();
+}
+
+bool isNameTaken(DWORD error) { return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS; }
+
+RenameResult resultOf(DWORD error, std::string_view name) {
+  switch (error) {
+    case 0: return {RenameStatus::Renamed, {}};
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return {RenameStatus::Vanished, {}};
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS: return {RenameStatus::NameTaken, {}};
+    case ERROR_WRITE_PROTECT: return {RenameStatus::ReadOnly, {}};
+    case ERROR_ACCESS_DENIED: return {RenameStatus::PermissionDenied, {}};
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+    case ERROR_BUSY: return {RenameStatus::InUse, {}};
+    case ERROR_FILENAME_EXCED_RANGE: return {RenameStatus::NameTooLong, {}};
+    default: throwWin32(error, "rename " + std::string(name));
+  }
+}
+
+// Whether the two names differ, but only in the case of the letters A-Z: on
+// a volume that ignores case both spell the same entry.
+bool isCaseOnlyChange(std::wstring_view name, std::wstring_view newName) {
+  return name != newName && lowerCaseForm<wchar_t>(name) == lowerCaseForm<wchar_t>(newName);
+}
+
+// Whether the folder stores the entry at `path` under exactly `name`: a
+// lookup by name ignores case, the name it yields is the one on disk.
+bool storedNameIs(const std::wstring& path, std::wstring_view name) {
+  WIN32_FIND_DATAW data;
+  const HANDLE find = ::FindFirstFileExW(path.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  ::FindClose(find);
+  return name == data.cFileName;
+}
+
+// Moves the entry to a fresh name in the same folder that no entry holds,
+// and says which in `temporary`. Returns 0 or the Win32 error of the refusal.
+DWORD moveToTemporaryName(const std::wstring& folder, const std::wstring& name, std::wstring& temporary) {
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = L".rescase-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
+    const DWORD error = moveNoReplace(folder + name, folder + temporary);
+    if (!isNameTaken(error)) return error;
+  }
+  return ERROR_ALREADY_EXISTS;
+}
+
+// A case-only rename in two steps, for where one MoveFileExW does not change
+// the stored case: Wine 8 reports success and keeps the old spelling, and so
+// can other file systems and network redirectors. Through a temporary name
+// each step is a rename to a name that differs in more than case; if the new
+// name turns out to be held by a different entry (a folder that tells case
+// apart), the entry is put back.
+RenameResult renameThroughTemporaryName(const std::wstring& folder, const std::wstring& name,
+                                        const std::wstring& newName) {
+  std::wstring temporary;
+  if (const DWORD error = moveToTemporaryName(folder, name, temporary)) return resultOf(error, utf8FromWide(name));
+  const DWORD error = moveNoReplace(folder + temporary, folder + newName);
+  if (error == 0) return {RenameStatus::Renamed, {}};
+  if (moveNoReplace(folder + temporary, folder + name) != 0)
+    return {RenameStatus::StrandedUnderTemporaryName, utf8FromWide(temporary)};
+  return resultOf(error, utf8FromWide(name));
+}
+
+Entry::Kind kindOf(const WIN32_FIND_DATAW& data) {
+  // Symbolic links, junctions and volume mount points are name surrogates:
+  // they lead elsewhere, perhaps out of the chosen folder or round in a loop.
+  // Other reparse points, such as cloud-file placeholders, are the folder or
+  // file itself.
+  if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsReparseTagNameSurrogate(data.dwReserved0))
+    return Entry::Kind::Link;
+  return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Entry::Kind::Folder : Entry::Kind::Other;
+}
+
+std::unique_ptr<FolderListing> openListing(std::wstring folder);
+
+class WindowsListing final : public FolderListing {
+ public:
+  // `folder` ends with a separator; `first` is what FindFirstFileExW found.
+  WindowsListing(std::wstring folder, HANDLE find, const WIN32_FIND_DATAW& first)
+      : folder_(std::move(folder)), find_(find), data_(first) {}
+  WindowsListing(const WindowsListing&) = delete;
+  WindowsListing& operator=(const WindowsListing&) = delete;
+  ~WindowsListing() override { ::FindClose(find_); }
+
+  const Entry* next() override {
+    if (!firstPending_ && !::FindNextFileW(find_, &data_)) {
+      const DWORD error = ::GetLastError();
+      if (error == ERROR_NO_MORE_FILES) return nullptr;
+      throwWin32(error, "read folder listing");
+    }
+    firstPending_ = false;
+    entry_.name = utf8FromWide(data_.cFileName);
+    entry_.kind = kindOf(data_);
+    return &entry_;
+  }
+
+  // Every entry this listing yields has its kind from the listing itself.
+  bool isFolder(const Entry& entry) override { return entry.kind == Entry::Kind::Folder; }
+
+  // Race: a folder that another program replaces with a junction after it
+  // was listed is followed; only a listing through an open handle could tell.
+  std::unique_ptr<FolderListing> openFolder(const Entry& entry) override {
+    return openListing(folder_ + wideName(entry.name) + L'\\');
+  }
+
+  RenameResult rename(const Entry& entry, std::string_view newName) override {
+    const std::wstring name = wideName(entry.name), target = wideName(newName);
+    const bool caseOnly = isCaseOnlyChange(name, target);
+    const DWORD error = moveNoReplace(folder_ + name, folder_ + target);
+    if (error == 0 && (!caseOnly || storedNameIs(folder_ + target, target))) return {RenameStatus::Renamed, {}};
+    if (caseOnly && (error == 0 || isNameTaken(error))) return renameThroughTemporaryName(folder_, name, target);
+    return resultOf(error, entry.name);
+  }
+
+ private:
+  std::wstring folder_;
+  HANDLE find_;
+  WIN32_FIND_DATAW data_;
+  bool firstPending_ = true;
+  Entry entry_;
+};
+
+std::unique_ptr<FolderListing> openListing(std::wstring folder) {
+  WIN32_FIND_DATAW first;
+  // All names, every attribute; FindExInfoBasic leaves out the 8.3 aliases.
+  const HANDLE find = ::FindFirstFileExW((folder + L'*').c_str(), FindExInfoBasic, &first, FindExSearchNameMatch,
+                                         nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (find == INVALID_HANDLE_VALUE) {
+    // Running out of memory or handles is a fault of the walk, not a folder
+    // that cannot be listed.
+    const DWORD error = ::GetLastError();
+    if (isExhaustion(error)) throwWin32(error, "list " + utf8FromWide(folder));
+    return nullptr;
+  }
+  return std::make_unique<WindowsListing>(std::move(folder), find, first);
+}
+
+class WindowsFileSystem final : public FileSystem {
+ public:
+  std::unique_ptr<FolderListing> openFolder(const std::string& folderText) override {
+    std::optional<std::wstring> folder = extendedLengthPath(folderText);
+    if (!folder) return nullptr;
+    // The directory attribute: links and junctions to a folder count.
+    const DWORD attributes = ::GetFileAttributesW(folder->c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return nullptr;
+    if (folder->back() != L'\\') *folder += L'\\';
+    return openListing(std::move(*folder));
+  }
+};
+
+}  // namespace
+}  // namespace windows
+
+FileSystem& nativeFileSystem() {
+  static windows::WindowsFileSystem fileSystem;
+  return fileSystem;
+}
+
+// Drive roots resolve names without regard to case, like every folder here.
+bool namesCaseSensitiveSystemRoot(const std::string& /*folderText*/) { return false; }
+
+}  // namespace rescase
