@@ -32,6 +32,10 @@ UI_PACKAGES=(qt6-base-dev qt6-qpa-plugins fonts-wqy-microhei librsvg2-bin xvfb x
 # What building the Debian package and checking the installed files needs.
 PACKAGING_PACKAGES=(dpkg-dev file binutils gzip desktop-file-utils appstream lintian)
 
+# What configuring and building the default preset needs: the programs and
+# every test of theirs, whose packages CMake looks for when it configures.
+BUILD_PACKAGES=("${CORE_PACKAGES[@]}" "${CLI_PACKAGES[@]}" "${UI_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}")
+
 # What cross-building the core for Windows and running its tests under Wine
 # needs: the -posix MinGW-w64 compilers (std::thread), GoogleTest's sources
 # for the cross compiler, and 64-bit Wine. The 32-bit build is only linked:
