@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 
 #include "run_cli.h"
 #include "temp_tree.h"
@@ -20,37 +19,19 @@ using testing::SizeIs;
 using testing::UnorderedElementsAre;
 namespace fs = std::filesystem;
 
-enum class Volume { Disk, Tmpfs, Exfat };
-
-std::string_view nameOf(Volume volume) {
-  switch (volume) {
-    case Volume::Disk: return "Disk";
-    case Volume::Tmpfs: return "Tmpfs";
-    case Volume::Exfat: return "Exfat";
-  }
-  return "Unknown";
-}
-
-void PrintTo(Volume volume, std::ostream* out) { *out << nameOf(volume); }
-
 class DryRun : public testing::TestWithParam<Volume> {
  protected:
   void SetUp() override {
-    switch (GetParam()) {
-      case Volume::Disk: folder_.emplace(); break;
-      case Volume::Tmpfs: folder_.emplace("/dev/shm"); break;
-      case Volume::Exfat:
-        exfat_ = std::make_unique<ExfatVolume>();
-        if (!exfat_->skipReason().empty()) RESCASE_SKIP_UNLESS_REQUIRED(exfat_->skipReason());
-        break;
+    volume_ = std::make_unique<VolumeFolder>(GetParam());
+    if (!volume_->skipReason().empty()) {
+      RESCASE_SKIP_UNLESS_REQUIRED(volume_->skipReason());
     }
   }
 
-  fs::path res() const { return (exfat_ ? exfat_->root() : folder_->path()) / "Res"; }
+  fs::path res() const { return volume_->root() / "Res"; }
 
  private:
-  std::optional<TempFolder> folder_;
-  std::unique_ptr<ExfatVolume> exfat_;
+  std::unique_ptr<VolumeFolder> volume_;
 };
 
 // What a run printed: the rename lines, the summary line apart.
@@ -126,7 +107,7 @@ TEST_P(DryRun, ChangesNothingAndForetellsTheRenamesAndRefusalsOfTheRealRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, DryRun, testing::Values(Volume::Disk, Volume::Tmpfs, Volume::Exfat),
-                         [](const auto& info) { return std::string(nameOf(info.param)); });
+                         [](const auto& info) { return volumeName(info.param); });
 
 }  // namespace
 }  // namespace rescase::test

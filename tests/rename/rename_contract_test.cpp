@@ -15,42 +15,30 @@
 namespace rescase {
 namespace {
 
-using test::ExfatVolume;
 using test::RecordingHost;
-using test::TempFolder;
+using test::Volume;
+using test::VolumeFolder;
+using test::volumeName;
 using test::touch;
 using test::treeListing;
 using testing::ElementsAre;
 namespace fs = std::filesystem;
 
-enum class Volume { Disk, Tmpfs, Exfat };
-
 class RenameContract : public testing::TestWithParam<Volume> {
  protected:
   void SetUp() override {
-    switch (GetParam()) {
-      case Volume::Disk: folder_.emplace(); break;
-      case Volume::Tmpfs:
-        if (!fs::is_directory("/dev/shm")) GTEST_SKIP() << "no tmpfs at /dev/shm";
-        folder_.emplace("/dev/shm");
-        break;
-      case Volume::Exfat:
-        exfat_ = std::make_unique<ExfatVolume>();
-        if (!exfat_->skipReason().empty()) {
-          RESCASE_SKIP_UNLESS_REQUIRED(exfat_->skipReason());
-        }
-        break;
+    volume_ = std::make_unique<VolumeFolder>(GetParam());
+    if (!volume_->skipReason().empty()) {
+      RESCASE_SKIP_UNLESS_REQUIRED(volume_->skipReason());
     }
   }
 
-  bool ignoresCase() const { return GetParam() == Volume::Exfat; }
-  fs::path root() const { return exfat_ ? exfat_->root() : folder_->path(); }
+  bool ignoresCase() const { return volume_->ignoresCase(); }
+  fs::path root() const { return volume_->root(); }
 
   // What a fresh listing shows: on exFAT after a remount, from the medium.
   std::vector<std::string> listingFromMedium() {
-    if (exfat_) {
-      EXPECT_TRUE(exfat_->remount());
-    }
+    EXPECT_TRUE(volume_->remount());
     return treeListing(root());
   }
 
@@ -65,8 +53,7 @@ class RenameContract : public testing::TestWithParam<Volume> {
   }
 
  private:
-  std::optional<TempFolder> folder_;
-  std::unique_ptr<ExfatVolume> exfat_;
+  std::unique_ptr<VolumeFolder> volume_;
 };
 
 TEST_P(RenameContract, ChangesOnlyTheCaseOfFilesAndFolders) {
@@ -110,14 +97,7 @@ TEST_P(RenameContract, WalkConvertsTheExampleTree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, RenameContract, testing::Values(Volume::Disk, Volume::Tmpfs, Volume::Exfat),
-                         [](const auto& info) {
-                           switch (info.param) {
-                             case Volume::Disk: return "Disk";
-                             case Volume::Tmpfs: return "Tmpfs";
-                             case Volume::Exfat: return "Exfat";
-                           }
-                           return "Unknown";
-                         });
+                         [](const auto& info) { return volumeName(info.param); });
 
 }  // namespace
 }  // namespace rescase

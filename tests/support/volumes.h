@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <string_view>
 
 #include "temp_tree.h"
 
@@ -84,6 +86,55 @@ class ExfatVolume {
   std::string device_;
   std::string skipReason_;
   bool mounted_ = false;
+};
+
+// The kinds of volume a test body runs on.
+enum class Volume { Disk, Tmpfs, Exfat };
+
+inline std::string volumeName(Volume volume) {
+  switch (volume) {
+    case Volume::Disk: return "Disk";
+    case Volume::Tmpfs: return "Tmpfs";
+    case Volume::Exfat: return "Exfat";
+  }
+  return "Unknown";
+}
+
+inline void PrintTo(Volume volume, std::ostream* out) { *out << volumeName(volume); }
+
+// A fresh, empty folder on a volume of the given kind: a temporary folder on
+// the disk or on tmpfs, or the root of a fresh exFAT image.
+class VolumeFolder {
+ public:
+  explicit VolumeFolder(Volume volume) {
+    switch (volume) {
+      case Volume::Disk: folder_.emplace(); break;
+      case Volume::Tmpfs:
+        if (std::filesystem::is_directory("/dev/shm"))
+          folder_.emplace("/dev/shm");
+        else
+          skipReason_ = "no tmpfs at /dev/shm";
+        break;
+      case Volume::Exfat:
+        exfat_ = std::make_unique<ExfatVolume>();
+        skipReason_ = exfat_->skipReason();
+        break;
+    }
+  }
+
+  // Empty when the folder is there to use.
+  const std::string& skipReason() const { return skipReason_; }
+  std::filesystem::path root() const { return exfat_ ? exfat_->root() : folder_->path(); }
+  bool ignoresCase() const { return exfat_ != nullptr; }
+
+  // So that what a listing shows next comes from the medium, not from the
+  // kernel's caches: exFAT is mounted again; the others have no cache apart.
+  bool remount() { return !exfat_ || exfat_->remount(); }
+
+ private:
+  std::optional<TempFolder> folder_;
+  std::unique_ptr<ExfatVolume> exfat_;
+  std::string skipReason_;
 };
 
 }  // namespace rescase::test
