@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "tree_on_disk.h"
+
 namespace rescase::test {
 
 struct CliRun {
@@ -44,8 +46,26 @@ inline std::vector<char*> argumentVector(const std::string& program, std::vector
   return argv;
 }
 
+// The program the child runs. As "nobody" it may have no way into the build
+// tree (a clone below /root, say), so it runs a copy in a folder that every
+// user can reach.
+inline std::string programFor(const ChildSetup& setup) {
+  if (!setup.asUnprivileged || ::geteuid() != 0) return RESCASE_CLI;
+  namespace fs = std::filesystem;
+  static const struct ReachableCopy {
+    TempFolder folder;
+    fs::path program = folder / "rescase-cli";
+    ReachableCopy() {
+      fs::permissions(folder.path(), fs::perms(0755));
+      fs::copy_file(RESCASE_CLI, program);
+      fs::permissions(program, fs::perms(0755));
+    }
+  } copy;
+  return copy.program.string();
+}
+
 inline CliRun runCli(std::vector<std::string> arguments, ChildSetup setup = {}) {
-  std::vector<char*> argv = argumentVector(RESCASE_CLI, arguments);
+  std::vector<char*> argv = argumentVector(programFor(setup), arguments);
   int outPipe[2], errPipe[2];
   if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
   const pid_t child = ::fork();
