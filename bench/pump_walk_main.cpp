@@ -8,9 +8,8 @@
 
 namespace {
 
-struct PumpingHost final : rescase::WalkHost {
-  void ProcessPendingEvents() override { QCoreApplication::processEvents(); }
-  void ShowMessageBox(std::string_view) override {}
+struct PumpingListener final : rescase::WalkListener {
+  void EntryListed() override { QCoreApplication::processEvents(); }
 };
 
 }  // namespace
@@ -21,7 +20,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: rescase-bench-pump-walk ROOT\n");
     return 2;
   }
-  PumpingHost host;
-  const rescase::WalkSummary summary = rescase::LowerCaseFolderTree(argv[1], host);
-  return summary.refusedCount == 0 && summary.failedLevels == 0 ? 0 : 1;
+  PumpingListener listener;
+  const rescase::WalkSummary summary = rescase::LowerCaseFolderTree(argv[1], listener);
+  return summary.refused == 0 && summary.failedLevels == 0 ? 0 : 1;
 }

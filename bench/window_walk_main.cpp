@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "Unit1.h"
+#include "texts.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class DialogAnswerer final : public QObject {
     if (auto* chooser = qobject_cast<QFileDialog*>(watched)) {
       QTimer::singleShot(0, chooser, [this, chooser] { choose(*chooser); });
     } else if (auto* box = qobject_cast<QMessageBox*>(watched)) {
-      if (box->text() == QStringLiteral("转换完成    ") && chosenAt_)
+      if (box->text() == QString::fromUtf8(rescase::ui::kConversionDone.data(), qsizetype(rescase::ui::kConversionDone.size())) && chosenAt_)
         done_ = Clock::now() - *chosenAt_;
       else
         std::fprintf(stderr, "rescase-bench-window-walk: unexpected box: %s\n", qUtf8Printable(box->text()));

@@ -2,53 +2,54 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "dry_run_file_system.h"
 #include "progress_line.h"
+#include "refusal_words.h"
 #include "report.h"
 #include "walk.h"
 
 namespace rescase::cli {
 namespace {
 
-namespace fs = std::filesystem;
-
 // Why a folder cannot be converted, in a few words; empty when it can. The
 // walk itself would pass over such a folder without a word.
-std::string problemWith(const std::string& folderText) {
-  if (folderText.empty()) return "no such folder";
-  std::error_code error;
-  const fs::file_status status = fs::status(folderText, error);
-  if (status.type() == fs::file_type::not_found) {
-    // Ending with its separator, the text of a file names nothing; without
-    // it the file is found.
-    const std::string_view bare = std::string_view(folderText).substr(0, folderText.size() - 1);
-    return fs::exists(fs::symlink_status(bare, error)) ? "not a folder" : "no such folder";
+std::string problemWith(const std::string& folderText, FileSystem& fileSystem) {
+  const OpenedFolder opened = fileSystem.openFolder(folderText);
+  switch (opened.problem) {
+    case OpenedFolder::Problem::None: break;
+    case OpenedFolder::Problem::NoSuchFolder: return "no such folder";
+    case OpenedFolder::Problem::NotAFolder: return "not a folder";
+    case OpenedFolder::Problem::CannotList: return "cannot be read: " + opened.error;
   }
-  if (error) return "cannot be examined: " + error.message();
-  if (!fs::is_directory(status)) return "not a folder";
-  fs::directory_iterator(folderText, error);
-  if (error) return "cannot be read: " + error.message();
   if (namesCaseSensitiveSystemRoot(folderText))
     return "the root of the system: converting it would rename the operating system's own files";
   return {};
 }
 
-// The walk's host on a command line: no event pump, no message boxes. What a
-// window would show in a box goes to standard error, as a line.
-class CommandLineHost final : public WalkHost {
+// A folder text as the user reads it: without the separator joined names need.
+std::string_view shownFolder(std::string_view folderText) {
+  if (folderText.size() > 1 && folderText.back() == kSeparator) folderText.remove_suffix(1);
+  return folderText;
+}
+
+// The walk's listener on a command line: a progress line on a terminal,
+// refusals and failed levels as lines on standard error, and everything for
+// the report on standard output.
+class CommandLineListener final : public WalkListener {
  public:
-  CommandLineHost(Console console, Report& report, ProgressLine& progress, bool listRenames)
+  CommandLineListener(Console console, Report& report, ProgressLine& progress, bool listRenames)
       : console_(console), report_(report), progress_(progress), listRenames_(listRenames) {}
 
-  void ProcessPendingEvents() override { progress_.update(++listed_, renamed_); }
+  void EntryListed() override { progress_.update(++listed_, renamed_); }
 
-  void ShowMessageBox(std::string_view text) override {
+  void LevelFailed(std::string_view folderText, std::string_view error) override {
     progress_.clear();
-    console_.err << text << '\n';
+    const std::string_view cause = error.empty() ? "the conversion of this folder failed" : error;
+    console_.err << "rescase-cli: " << shownFolder(folderText) << ": " << cause << '\n';
+    report_.levelFailed(shownFolder(folderText), cause);
   }
 
   void EntryRenamed(std::string_view folderText, std::string_view oldName, std::string_view newName) override {
@@ -63,7 +64,9 @@ class CommandLineHost final : public WalkHost {
     console_.err << "refused: " << refusal.path;
     if (!refusal.lowerCaseName.empty()) console_.err << " -> " << refusal.lowerCaseName;
     console_.err << ": " << describe(refusal.reason);
-    if (!refusal.strandedAs.empty()) console_.err << " (" << refusal.strandedAs << ")";
+    if (!refusal.detail.empty())
+      console_.err << (refusal.reason == RefusalReason::Stranded ? " (" : ": ") << refusal.detail
+                   << (refusal.reason == RefusalReason::Stranded ? ")" : "");
     console_.err << '\n';
     report_.entryRefused(refusal);
   }
@@ -89,21 +92,21 @@ int convertFolders(const Options& options, Console console) {
 
   int status = kAllLowerCase;
   for (const std::string& folder : options.folders) {
-    if (const std::string problem = problemWith(workingFolderText(folder)); !problem.empty()) {
+    if (const std::string problem = problemWith(workingFolderText(folder), fileSystem); !problem.empty()) {
       console.err << "rescase-cli: " << folder << ": " << problem << '\n';
       report->folderUnusable(folder, problem);
       status = kUnusable;
       continue;
     }
     report->folderStarted(folder);
-    CommandLineHost host(console, *report, progress, listRenames);
+    CommandLineListener listener(console, *report, progress, listRenames);
     progress.walkStarted();
     const auto startedAt = ProgressLine::Clock::now();
-    const WalkSummary summary = LowerCaseFolderTree(folder, host, fileSystem);
+    const WalkSummary summary = LowerCaseFolderTree(folder, listener, fileSystem);
     const auto taken = ProgressLine::Clock::now() - startedAt;
     progress.clear();
     report->folderFinished(summary, taken);
-    if (summary.refusedCount > 0 || summary.failedLevels > 0) status = std::max(status, kSomeEntriesKept);
+    if (summary.refused > 0 || summary.failedLevels > 0) status = std::max(status, kSomeEntriesKept);
   }
   report->finished();
   return status;

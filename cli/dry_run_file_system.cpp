@@ -13,29 +13,30 @@ namespace {
 // open, only while it is read.
 class DryRunListing final : public FolderListing {
  public:
-  DryRunListing(std::unique_ptr<FolderListing> walked, std::unique_ptr<FolderListing> names)
-      : walked_(std::move(walked)) {
-    if (!names) return;  // gone since the first listing: nothing holds a name
-    while (const Entry* entry = names->next()) takenNames_.insert(entry->name);
+  DryRunListing(std::unique_ptr<FolderListing> walked, OpenedFolder names) : walked_(std::move(walked)) {
+    if (!names.listing) return;  // gone since the first listing: nothing holds a name
+    while (const Entry* entry = names.listing->next()) takenNames_.insert(entry->name);
   }
 
   const Entry* next() override { return walked_->next(); }
   bool isFolder(const Entry& entry) override { return walked_->isFolder(entry); }
 
-  std::unique_ptr<FolderListing> openFolder(const Entry& entry) override {
-    std::unique_ptr<FolderListing> walked = walked_->openFolder(entry);
-    if (!walked) return nullptr;
-    return std::make_unique<DryRunListing>(std::move(walked), walked_->openFolder(entry));
+  OpenedFolder openFolder(const Entry& entry) override {
+    OpenedFolder walked = walked_->openFolder(entry);
+    if (!walked.listing) return walked;
+    return OpenedFolder::opened(std::make_unique<DryRunListing>(std::move(walked.listing), walked_->openFolder(entry)));
   }
 
   RenameResult rename(const Entry& entry, std::string_view newName) override {
-    if (newName == entry.name) return {RenameStatus::Renamed, {}};
+    if (newName == entry.name) return RenameResult::renamed();
     std::string name(newName);
-    if (takenNames_.contains(name)) return {RenameStatus::NameTaken, {}};
+    if (takenNames_.contains(name)) return RenameResult::refused(RefusalReason::NameTaken);
     takenNames_.erase(entry.name);
     takenNames_.insert(std::move(name));
-    return {RenameStatus::Renamed, {}};
+    return RenameResult::renamed();
   }
+
+  FolderId id() override { return walked_->id(); }
 
  private:
   std::unique_ptr<FolderListing> walked_;
@@ -44,10 +45,10 @@ class DryRunListing final : public FolderListing {
 
 }  // namespace
 
-std::unique_ptr<FolderListing> DryRunFileSystem::openFolder(const std::string& folderText) {
-  std::unique_ptr<FolderListing> walked = real_.openFolder(folderText);
-  if (!walked) return nullptr;
-  return std::make_unique<DryRunListing>(std::move(walked), real_.openFolder(folderText));
+OpenedFolder DryRunFileSystem::openFolder(const std::string& folderText) {
+  OpenedFolder walked = real_.openFolder(folderText);
+  if (!walked.listing) return walked;
+  return OpenedFolder::opened(std::make_unique<DryRunListing>(std::move(walked.listing), real_.openFolder(folderText)));
 }
 
 }  // namespace rescase::cli

@@ -26,7 +26,7 @@ class DryRunFileSystem final : public FileSystem {
  public:
   explicit DryRunFileSystem(FileSystem& real) : real_(real) {}
 
-  std::unique_ptr<FolderListing> openFolder(const std::string& folderText) override;
+  OpenedFolder openFolder(const std::string& folderText) override;
 
  private:
   FileSystem& real_;

@@ -5,23 +5,10 @@
 #include <vector>
 
 #include "json_text.h"
+#include "refusal_words.h"
 
 namespace rescase::cli {
 namespace {
-
-// Stable names for scripts; the words for people are describe()'s.
-std::string_view reasonCode(RefusalReason reason) {
-  switch (reason) {
-    case RefusalReason::NameTaken: return "name_taken";
-    case RefusalReason::ReadOnly: return "read_only";
-    case RefusalReason::PermissionDenied: return "permission_denied";
-    case RefusalReason::InUse: return "in_use";
-    case RefusalReason::NameTooLong: return "name_too_long";
-    case RefusalReason::NotValidText: return "not_utf8";
-    case RefusalReason::StrandedUnderTemporaryName: return "stranded";
-  }
-  return "unknown";
-}
 
 // The document is written as the run goes, renames included, so that a
 // listing of a large tree is not held in memory; only the refusals of the
@@ -49,16 +36,29 @@ class JsonReport final : public Report {
 
   void entryRefused(const Refusal& refusal) override { refusals_.push_back(refusal); }
 
+  void levelFailed(std::string_view folder, std::string_view error) override {
+    failures_.push_back({std::string(folder), std::string(error)});
+  }
+
   void folderFinished(const WalkSummary& summary, std::chrono::duration<double> taken) override {
     if (listRenames_) out_ << "]";
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", taken.count());
-    out_ << ", \"renamed\": " << summary.renamed << ", \"refused\": " << summary.refusedCount
+    out_ << ", \"renamed\": " << summary.renamed << ", \"refused\": " << summary.refused
          << ", \"failed_levels\": " << summary.failedLevels << ", \"seconds\": " << seconds
          << ", \"refusals\": [";
     for (std::size_t i = 0; i < refusals_.size(); ++i) writeRefusal(refusals_[i], i == 0);
+    out_ << "], \"failures\": [";
+    for (std::size_t i = 0; i < failures_.size(); ++i) {
+      out_ << (i == 0 ? "\n    {" : ",\n    {");
+      writeTextField(out_, "path", failures_[i].path);
+      out_ << ", ";
+      writeTextField(out_, "error", failures_[i].error);
+      out_ << '}';
+    }
     out_ << "]}";
     refusals_.clear();
+    failures_.clear();
   }
 
   void folderUnusable(std::string_view folder, std::string_view problem) override {
@@ -83,9 +83,9 @@ class JsonReport final : public Report {
     out_ << ", ";
     writeTextField(out_, "name", refusal.lowerCaseName);
     out_ << ", \"reason\": \"" << reasonCode(refusal.reason) << '"';
-    if (!refusal.strandedAs.empty()) {
+    if (!refusal.detail.empty()) {
       out_ << ", ";
-      writeTextField(out_, "stranded_as", refusal.strandedAs);
+      writeTextField(out_, refusal.reason == RefusalReason::Stranded ? "stranded_as" : "error", refusal.detail);
     }
     out_ << '}';
   }
@@ -95,6 +95,10 @@ class JsonReport final : public Report {
   bool firstFolder_ = true;
   bool firstRename_ = true;
   std::vector<Refusal> refusals_;
+  struct Failure {
+    std::string path, error;
+  };
+  std::vector<Failure> failures_;
 };
 
 }  // namespace

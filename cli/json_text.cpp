@@ -8,10 +8,8 @@ namespace {
 // The length of the UTF-8 character that starts at `text[0]`, or 0 when no
 // valid character starts there.
 std::size_t characterLength(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text.front());
-  const std::size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
-  if (length == 0 || length > text.size() || !isValidUtf8(text.substr(0, length))) return 0;
-  return length;
+  const std::optional<Utf8Character> character = decodeUtf8(text);
+  return character ? character->length : 0;
 }
 
 constexpr char kHexDigits[] = "0123456789abcdef";

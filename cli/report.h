@@ -21,6 +21,8 @@ class Report {
   // Only when renames are listed (--verbose, --dry-run), as they happen.
   virtual void entryRenamed(std::string_view path, std::string_view newName) = 0;
   virtual void entryRefused(const Refusal& refusal) = 0;
+  // A level of the walk that a fault ended: its folder and the fault's words.
+  virtual void levelFailed(std::string_view folder, std::string_view error) = 0;
   virtual void folderFinished(const WalkSummary& summary, std::chrono::duration<double> taken) = 0;
 
   // A folder that was not converted at all; in place of folderStarted.

@@ -17,12 +17,13 @@ class TextReport final : public Report {
   }
 
   void entryRefused(const Refusal&) override {}  // standard error has it
+  void levelFailed(std::string_view, std::string_view) override {}
 
   void folderFinished(const WalkSummary& summary, std::chrono::duration<double> taken) override {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f s", taken.count());
     out_ << folder_ << (dryRun_ ? ": would rename " : ": renamed ") << summary.renamed
-         << (dryRun_ ? ", would refuse " : ", refused ") << summary.refusedCount << ", failed levels "
+         << (dryRun_ ? ", would refuse " : ", refused ") << summary.refused << ", failed levels "
          << summary.failedLevels << ", " << seconds << (dryRun_ ? " (dry run)\n" : "\n");
   }
 

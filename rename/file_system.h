@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "refusal.h"
 
 namespace rescase {
 
@@ -22,22 +25,50 @@ struct Entry {
   Kind kind = Kind::Unknown;
 };
 
-// What a rename came to. Everything but Renamed leaves the entry under its
-// old name, except StrandedUnderTemporaryName (see RenameResult).
-enum class RenameStatus {
-  Renamed,
-  Vanished,          // the entry was gone before it could be renamed: nothing to report
-  NameTaken,         // a different entry already holds the new name
-  ReadOnly,          // read-only medium
-  PermissionDenied,
-  InUse,
-  NameTooLong,
-  StrandedUnderTemporaryName,  // a two-step rename could not put the entry back
+// What a rename came to. Refused leaves the entry under its old name, except
+// for RefusalReason::Stranded (see strandedAs).
+struct RenameResult {
+  enum class Outcome {
+    Renamed,
+    Vanished,  // the entry was gone before it could be renamed: nothing to report
+    Refused,
+  };
+  Outcome outcome;
+  RefusalReason reason = RefusalReason::NameTaken;  // for Refused only
+  std::string strandedAs;  // the temporary name, for RefusalReason::Stranded only
+
+  static RenameResult renamed() { return {Outcome::Renamed, {}, {}}; }
+  static RenameResult vanished() { return {Outcome::Vanished, {}, {}}; }
+  static RenameResult refused(RefusalReason why, std::string strandedAs = {}) {
+    return {Outcome::Refused, why, std::move(strandedAs)};
+  }
+  bool isNameTaken() const { return outcome == Outcome::Refused && reason == RefusalReason::NameTaken; }
 };
 
-struct RenameResult {
-  RenameStatus status;
-  std::string strandedAs;  // the temporary name, for StrandedUnderTemporaryName only
+// Which folder a listing lists, whatever path led to it: the same folder
+// reached again under a new spelling has the same id.
+struct FolderId {
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
+  bool operator==(const FolderId&) const = default;
+};
+
+class FolderListing;
+
+// A folder opened for listing, or why it could not be.
+struct OpenedFolder {
+  enum class Problem {
+    None,
+    NoSuchFolder,
+    NotAFolder,
+    CannotList,  // a folder that is there, but whose entries cannot be read
+  };
+  std::unique_ptr<FolderListing> listing;  // set exactly when problem is None
+  Problem problem = Problem::None;
+  std::string error;  // the system's words, for CannotList
+
+  static OpenedFolder opened(std::unique_ptr<FolderListing> listing) { return {std::move(listing), Problem::None, {}}; }
+  static OpenedFolder failed(Problem problem, std::string error = {}) { return {nullptr, problem, std::move(error)}; }
 };
 
 // An open listing of one folder. The operations on its entries work inside
@@ -59,13 +90,17 @@ class FolderListing {
   // walk out of the chosen folder, or round in a loop.
   virtual bool isFolder(const Entry& entry) = 0;
 
-  // A listing of a sub-folder; nullptr when it cannot be listed.
-  virtual std::unique_ptr<FolderListing> openFolder(const Entry& entry) = 0;
+  // A listing of a sub-folder, or why it cannot be listed.
+  virtual OpenedFolder openFolder(const Entry& entry) = 0;
 
   // Renames the entry within this folder. Never replaces a different entry;
   // a new name that differs from the old one only in letter case changes the
   // case on disk, also on volumes that ignore case.
   virtual RenameResult rename(const Entry& entry, std::string_view newName) = 0;
+
+  // The listed folder's identity. Asked only now and then (once per refused
+  // entry), so it may cost a system call.
+  virtual FolderId id() = 0;
 };
 
 class FileSystem {
@@ -73,9 +108,9 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   // A listing of the folder that `folderText` names (symbolic links to a
-  // folder followed); nullptr for a file, a missing path or a folder that
-  // cannot be listed.
-  virtual std::unique_ptr<FolderListing> openFolder(const std::string& folderText) = 0;
+  // folder followed), or why there is none: nothing there, a file, or a
+  // folder that cannot be listed.
+  virtual OpenedFolder openFolder(const std::string& folderText) = 0;
 };
 
 // The file system of the platform the program runs on.

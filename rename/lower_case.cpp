@@ -2,35 +2,45 @@
 
 namespace rescase {
 
-bool isValidUtf8(std::string_view text) {
+std::optional<Utf8Character> decodeUtf8(std::string_view text, Surrogates surrogates) {
+  if (text.empty()) return std::nullopt;
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* end = p + text.size();
-  while (p < end) {
-    unsigned char lead = *p;
-    if (lead < 0x80) {
-      ++p;
+  const unsigned char lead = p[0];
+  if (lead < 0x80) return Utf8Character{lead, 1};
+  std::size_t length;
+  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;                                       // overlong
+    if (lead == 0xED && surrogates == Surrogates::Rejected) high = 0x9F;  // surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;   // overlong
+    if (lead == 0xF4) high = 0x8F;  // past U+10FFFF
+  } else {
+    return std::nullopt;
+  }
+  if (text.size() < length || p[1] < low || p[1] > high) return std::nullopt;
+  char32_t codePoint = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return std::nullopt;
+    codePoint = (codePoint << 6) | (p[i] & 0x3F);
+  }
+  return Utf8Character{codePoint, length};
+}
+
+bool isValidUtf8(std::string_view text) {
+  while (!text.empty()) {
+    // ASCII, by far the most of any name, without the call.
+    if (static_cast<unsigned char>(text.front()) < 0x80) {
+      text.remove_prefix(1);
       continue;
     }
-    int length;
-    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;   // overlong
-      if (lead == 0xED) high = 0x9F;  // surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;   // overlong
-      if (lead == 0xF4) high = 0x8F;  // past U+10FFFF
-    } else {
-      return false;
-    }
-    if (end - p < length) return false;
-    if (p[1] < low || p[1] > high) return false;
-    for (int i = 2; i < length; ++i)
-      if (p[i] < 0x80 || p[i] > 0xBF) return false;
-    p += length;
+    const std::optional<Utf8Character> character = decodeUtf8(text);
+    if (!character) return false;
+    text.remove_prefix(character->length);
   }
   return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,10 +34,24 @@ std::basic_string<Char> lowerCaseForm(std::basic_string_view<Char> name) {
 inline bool hasCapitals(std::string_view name) { return hasCapitals<char>(name); }
 inline std::string lowerCaseForm(std::string_view name) { return lowerCaseForm<char>(name); }
 
-// Strict UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing past
-// U+10FFFF. A name that fails this, such as an old GBK name whose second bytes
-// can be 0x41-0x5A, cannot be lowered safely: its letters cannot be told from
-// the bytes of its characters.
+// One character decoded from the front of a UTF-8 text.
+struct Utf8Character {
+  char32_t codePoint;
+  std::size_t length;  // in bytes
+};
+
+// Whether the three-byte forms of U+D800-U+DFFF count as characters. Strict
+// UTF-8 has none; the Windows layer writes a lone surrogate of a UTF-16 name
+// so, to keep the name intact.
+enum class Surrogates { Rejected, Accepted };
+
+// The character at the front of `text` in UTF-8 (RFC 3629: no overlong
+// forms, nothing past U+10FFFF); nullopt when the bytes there are not one.
+std::optional<Utf8Character> decodeUtf8(std::string_view text, Surrogates surrogates = Surrogates::Rejected);
+
+// Strict UTF-8 throughout. A name that fails this, such as an old GBK name
+// whose second bytes can be 0x41-0x5A, cannot be lowered safely: its letters
+// cannot be told from the bytes of its characters.
 bool isValidUtf8(std::string_view text);
 
 }  // namespace rescase

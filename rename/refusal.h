@@ -1,29 +1,31 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace rescase {
 
-// Why an entry keeps its old name.
+// Why an entry keeps its old name, or why the entries inside a folder do.
+// Each front end words these in one place of its own.
 enum class RefusalReason {
   NameTaken,         // a different entry already holds the lower-case name
   ReadOnly,          // the medium is read-only
   PermissionDenied,
   InUse,
   NameTooLong,
-  NotValidText,      // not valid UTF-8: its letters cannot be told from the bytes of its characters
-  StrandedUnderTemporaryName,  // a two-step rename could not put it back; see Refusal::strandedAs
+  NotValidText,      // not valid text: its letters cannot be told from the bytes of its characters
+  Stranded,          // a two-step rename could not put it back; see Refusal::detail
+  CannotList,        // a folder whose entries could not be listed; see Refusal::detail
 };
 
 struct Refusal {
-  std::string path;           // the entry's full path as the walk built it
-  std::string lowerCaseName;  // the name it should have had; empty for NotValidText
+  // The entry's full path as the walk built it. For CannotList the folder's
+  // path after its own rename, where the user finds it afterwards.
+  std::string path;
+  std::string lowerCaseName;  // the name it should have had; empty for NotValidText and CannotList
   RefusalReason reason;
-  std::string strandedAs;     // the temporary name it now has, for StrandedUnderTemporaryName
+  // Stranded: the temporary name the entry now has. CannotList: the
+  // system's words for why (permission denied, I/O error).
+  std::string detail;
 };
-
-// The reason in plain English words, for logs and the command line.
-std::string_view describe(RefusalReason reason);
 
 }  // namespace rescase

@@ -1,8 +1,7 @@
 #include "walk.h"
 
-#include <functional>
-#include <stdexcept>
-#include <memory>
+#include <exception>
+#include <optional>
 #include <unordered_set>
 
 #include "lower_case.h"
@@ -10,94 +9,131 @@
 namespace rescase {
 namespace {
 
-RefusalReason reasonFor(RenameStatus status) {
-  switch (status) {
-    case RenameStatus::NameTaken: return RefusalReason::NameTaken;
-    case RenameStatus::ReadOnly: return RefusalReason::ReadOnly;
-    case RenameStatus::PermissionDenied: return RefusalReason::PermissionDenied;
-    case RenameStatus::InUse: return RefusalReason::InUse;
-    case RenameStatus::NameTooLong: return RefusalReason::NameTooLong;
-    case RenameStatus::StrandedUnderTemporaryName: return RefusalReason::StrandedUnderTemporaryName;
-    case RenameStatus::Renamed:
-    case RenameStatus::Vanished: break;
-  }
-  throw std::logic_error("BUG: rename status is not a refusal");
-}
-
 // FNV-1a, 64 bits on every platform.
-std::uint64_t fingerprint(std::string_view folderText, std::string_view name) {
-  std::uint64_t hash = 14695981039346656037ull;
-  auto add = [&hash](char c) { hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull; };
-  for (char c : folderText) add(isCapital(c) ? char(c - 'A' + 'a') : c);
-  add('\0');
-  for (char c : name) add(c);
-  return hash;
+class Fingerprint {
+ public:
+  Fingerprint& add(std::string_view bytes) {
+    for (char c : bytes) hash_ = (hash_ ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return *this;
+  }
+  Fingerprint& add(std::uint64_t number) {
+    for (int shift = 0; shift < 64; shift += 8) {
+      const char byte = char(number >> shift);
+      add(std::string_view(&byte, 1));
+    }
+    return *this;
+  }
+  std::uint64_t value() const { return hash_; }
+
+ private:
+  std::uint64_t hash_ = 14695981039346656037ull;
+};
+
+std::string withoutSeparator(std::string_view folderText) {
+  if (folderText.size() > 1 && folderText.back() == kSeparator) folderText.remove_suffix(1);
+  return std::string(folderText);
 }
 
 class Walk {
  public:
-  explicit Walk(WalkHost& host) : host_(host) {}
+  Walk(WalkListener& listener, FileSystem& fileSystem) : listener_(listener), fileSystem_(fileSystem) {}
 
-  using OpenListing = std::function<std::unique_ptr<FolderListing>()>;
-
-  // One level: from opening the folder's listing to closing it.
-  void convertLevel(const std::string& folderText, const OpenListing& open) {
-    try {
-      const std::unique_ptr<FolderListing> listing = open();
-      if (!listing) return;  // a folder that cannot be listed counts as empty
-      while (const Entry* entry = listing->next()) {
-        host_.ProcessPendingEvents();
-        if (entry->name == "." || entry->name == "..") continue;
-        if (listing->isFolder(*entry))
-          convertLevel(folderText + entry->name + kSeparator,
-                       [&listing, entry] { return listing->openFolder(*entry); });
-        lowerCaseEntry(*listing, *entry, folderText);
-      }
-    } catch (...) {
-      // The listing is closed by now; the parent goes on with its next entry.
-      ++summary_.failedLevels;
-      host_.ShowMessageBox(kPartialFailureMessage);
-    }
+  void convertTree(const std::string& folderText) {
+    std::optional<std::string> unlisted = convertLevel(folderText, nullptr, nullptr);
+    if (unlisted)
+      refuse(FolderId{}, withoutSeparator(folderText), {}, RefusalReason::CannotList, std::move(*unlisted));
   }
 
-  WalkSummary summary() && { return std::move(summary_); }
+  WalkSummary summary() const { return summary_; }
 
  private:
-  void lowerCaseEntry(FolderListing& listing, const Entry& entry, const std::string& folderText) {
+  // One level: from opening the folder's listing to closing it; the folder
+  // is `folderEntry` of `parent`, or the chosen one. The error words when the
+  // folder cannot be listed; it counts as empty then.
+  std::optional<std::string> convertLevel(const std::string& folderText, FolderListing* parent,
+                                          const Entry* folderEntry) {
+    try {
+      OpenedFolder opened = parent ? parent->openFolder(*folderEntry) : fileSystem_.openFolder(folderText);
+      if (!opened.listing) {
+        if (opened.problem == OpenedFolder::Problem::CannotList) return std::move(opened.error);
+        return std::nullopt;  // nothing there, or a file: nothing to convert
+      }
+      FolderListing& listing = *opened.listing;
+      while (const Entry* entry = listing.next()) {
+        listener_.EntryListed();
+        if (entry->name == "." || entry->name == "..") continue;
+        if (listing.isFolder(*entry)) {
+          const std::string subFolderText = folderText + entry->name + kSeparator;
+          listener_.FolderEntered(subFolderText);
+          std::optional<std::string> unlisted = convertLevel(subFolderText, &listing, entry);
+          const std::string finalName = lowerCaseEntry(listing, *entry, folderText);
+          if (unlisted)
+            refuse(listing.id(), folderText + finalName, entry->name, RefusalReason::CannotList,
+                   std::move(*unlisted));
+          listener_.EntryFinished(folderText, finalName, true);
+        } else {
+          listener_.EntryFinished(folderText, lowerCaseEntry(listing, *entry, folderText), false);
+        }
+      }
+    } catch (const std::exception& fault) {
+      levelFailed(folderText, fault.what());
+    } catch (...) {
+      levelFailed(folderText, {});
+    }
+    return std::nullopt;
+  }
+
+  // The listing is closed by now; the parent goes on with its next entry.
+  void levelFailed(const std::string& folderText, std::string_view error) {
+    ++summary_.failedLevels;
+    listener_.LevelFailed(folderText, error);
+  }
+
+  // Renames the entry to its lower-case form; the name it ends with.
+  std::string lowerCaseEntry(FolderListing& listing, const Entry& entry, const std::string& folderText) {
     // Also what makes an entry that a listing yields again, under the name
     // it was just given, change nothing.
-    if (!hasCapitals(entry.name)) return;
+    if (!hasCapitals(entry.name)) return entry.name;
     if (!isValidUtf8(entry.name)) {
-      refuse(folderText, entry.name, {}, RefusalReason::NotValidText, {});
-      return;
+      refuse(listing.id(), folderText + entry.name, entry.name, RefusalReason::NotValidText, {});
+      return entry.name;
     }
     std::string lowered = lowerCaseForm(entry.name);
     RenameResult result = listing.rename(entry, lowered);
-    switch (result.status) {
-      case RenameStatus::Renamed:
+    switch (result.outcome) {
+      case RenameResult::Outcome::Renamed:
         ++summary_.renamed;
-        host_.EntryRenamed(folderText, entry.name, lowered);
-        return;
-      case RenameStatus::Vanished: return;
-      default:
-        refuse(folderText, entry.name, std::move(lowered), reasonFor(result.status),
-               std::move(result.strandedAs));
+        listener_.EntryRenamed(folderText, entry.name, lowered);
+        return lowered;
+      case RenameResult::Outcome::Vanished: return entry.name;
+      case RenameResult::Outcome::Refused: break;
     }
+    const std::string finalName = result.reason == RefusalReason::Stranded ? result.strandedAs : entry.name;
+    refuse(listing.id(), folderText + entry.name, entry.name, result.reason, std::move(result.strandedAs),
+           std::move(lowered));
+    return finalName;
   }
 
   // A listing can yield an entry again after it was renamed, and then a
-  // sub-folder is walked a second time, under its new name: its refused
-  // entries are counted once, by their place in the folder's final spelling.
-  void refuse(const std::string& folderText, const std::string& name, std::string lowered,
-              RefusalReason reason, std::string strandedAs) {
-    if (!refusedSeen_.insert(fingerprint(folderText, name)).second) return;
-    ++summary_.refusedCount;
-    Refusal refusal{folderText + name, std::move(lowered), reason, std::move(strandedAs)};
-    host_.EntryRefused(refusal);
-    if (summary_.refused.size() < WalkSummary::kRefusalsKept) summary_.refused.push_back(std::move(refusal));
+  // sub-folder is walked a second time, under its new name: each refusal is
+  // counted once, by the folder that holds the entry and the entry's name,
+  // which the second walk sees again. A folder that cannot be listed may
+  // also be refused its rename: two refusals of one entry.
+  void refuse(FolderId folder, std::string path, std::string_view name, RefusalReason reason, std::string detail,
+              std::string lowered = {}) {
+    const std::uint64_t key = Fingerprint()
+                                  .add(folder.volume)
+                                  .add(folder.file)
+                                  .add(name)
+                                  .add(std::string_view(reason == RefusalReason::CannotList ? "\1" : "\0", 1))
+                                  .value();
+    if (!refusedSeen_.insert(key).second) return;
+    ++summary_.refused;
+    listener_.EntryRefused(Refusal{std::move(path), std::move(lowered), reason, std::move(detail)});
   }
 
-  WalkHost& host_;
+  WalkListener& listener_;
+  FileSystem& fileSystem_;
   WalkSummary summary_;
   std::unordered_set<std::uint64_t> refusedSeen_;
 };
@@ -114,11 +150,10 @@ std::string workingFolderText(std::string_view folderPath) {
   return text;
 }
 
-WalkSummary LowerCaseFolderTree(std::string_view folderPath, WalkHost& host, FileSystem& fileSystem) {
-  Walk walk(host);
-  const std::string folderText = workingFolderText(folderPath);
-  walk.convertLevel(folderText, [&] { return fileSystem.openFolder(folderText); });
-  return std::move(walk).summary();
+WalkSummary LowerCaseFolderTree(std::string_view folderPath, WalkListener& listener, FileSystem& fileSystem) {
+  Walk walk(listener, fileSystem);
+  walk.convertTree(workingFolderText(folderPath));
+  return walk.summary();
 }
 
 }  // namespace rescase

@@ -1,45 +1,48 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "file_system.h"
 #include "refusal.h"
 
 namespace rescase {
 
-// Shown once for each folder level whose conversion failed.
-inline constexpr std::string_view kPartialFailureMessage = "部分文件转换失败   ";
-
-// What the walk needs of the program around it. The window supplies its
-// event pump and message box; a command line has no pump.
-class WalkHost {
+// What the program around the walk hears of it. Every call has a default
+// that does nothing, so a front end listens only to what it shows.
+class WalkListener {
  public:
-  virtual ~WalkHost() = default;
+  virtual ~WalkListener() = default;
 
-  // Runs the window events already queued; called before each listed entry,
-  // "." and ".." included. May run a whole second walk before it returns.
-  virtual void ProcessPendingEvents() = 0;
+  // Before each entry a listing yields, "." and ".." included. A window runs
+  // its queued events here, which may run a whole second walk.
+  virtual void EntryListed() {}
 
-  // Shows a text in a modal box and returns when the user has closed it.
-  virtual void ShowMessageBox(std::string_view text) = 0;
+  // A sub-folder whose contents come next; `folderText` ends with a separator.
+  virtual void FolderEntered(std::string_view /*folderText*/) {}
 
-  // Reports each rename as it happens, and each entry that keeps its name.
+  // Each entry once it has the name it ends with: after its rename or its
+  // refusal, and for a folder after its contents.
+  virtual void EntryFinished(std::string_view /*folderText*/, std::string_view /*finalName*/, bool /*isFolder*/) {}
+
   virtual void EntryRenamed(std::string_view /*folderText*/, std::string_view /*oldName*/,
                             std::string_view /*newName*/) {}
+
+  // Each entry that keeps a name with capitals, and each folder that could
+  // not be listed, exactly once.
   virtual void EntryRefused(const Refusal& /*refusal*/) {}
+
+  // A level of the walk that a fault ended: the folder it was converting
+  // and the fault's words where it has any. The rest of the tree is still
+  // converted.
+  virtual void LevelFailed(std::string_view /*folderText*/, std::string_view /*error*/) {}
 };
 
 struct WalkSummary {
-  static constexpr std::size_t kRefusalsKept = 20;
-
   std::uint64_t renamed = 0;
+  std::uint64_t refused = 0;
   std::uint64_t failedLevels = 0;
-  std::uint64_t refusedCount = 0;
-  std::vector<Refusal> refused;  // the first kRefusalsKept of them
 };
 
 // The folder text that entry names are joined to: the text stripped of
@@ -52,10 +55,11 @@ std::string workingFolderText(std::string_view folderPath);
 // lower-case name; the folder itself keeps its own. Depth first, contents of
 // a folder before the folder, in listing order, in one pass: each entry is
 // renamed while its folder's listing is open and no list of entries is kept.
-// A text that names no folder renames nothing and shows nothing. A failure
-// inside one level ends that level with kPartialFailureMessage; the rest of
-// the tree is still converted.
-WalkSummary LowerCaseFolderTree(std::string_view folderPath, WalkHost& host,
+// A text that names nothing, or a file, renames nothing and reports nothing.
+// A folder that cannot be listed is passed over as empty and reported as a
+// refusal; a fault inside one level ends that level, and the rest of the
+// tree is still converted.
+WalkSummary LowerCaseFolderTree(std::string_view folderPath, WalkListener& listener,
                                 FileSystem& fileSystem = nativeFileSystem());
 
 }  // namespace rescase

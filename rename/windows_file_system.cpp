@@ -17,6 +17,7 @@
 
 #include "file_system.h"
 #include "lower_case.h"
+#include "two_step_rename.h"
 
 namespace rescase {
 namespace windows {
@@ -53,33 +54,12 @@ std::string utf8FromWide(std::wstring_view wide) {
 std::optional<std::wstring> wideFromUtf8(std::string_view text) {
   std::wstring wide;
   wide.reserve(text.size());
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* end = p + text.size();
-  while (p < end) {
-    const unsigned char lead = *p;
-    int length;
-    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-    if (lead < 0x80) {
-      length = 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;  // surrogates included: lone ones come from utf8FromWide
-      if (lead == 0xE0) low = 0xA0;  // overlong
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;   // overlong
-      if (lead == 0xF4) high = 0x8F;  // past U+10FFFF
-    } else {
-      return std::nullopt;
-    }
-    if (end - p < length || (length > 1 && (p[1] < low || p[1] > high))) return std::nullopt;
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    for (int i = 1; i < length; ++i) {
-      if ((p[i] & 0xC0) != 0x80) return std::nullopt;
-      c = (c << 6) | (p[i] & 0x3F);
-    }
-    p += length;
+  while (!text.empty()) {
+    // Surrogates accepted: lone ones come from utf8FromWide.
+    const std::optional<Utf8Character> character = decodeUtf8(text, Surrogates::Accepted);
+    if (!character) return std::nullopt;
+    text.remove_prefix(character->length);
+    const char32_t c = character->codePoint;
     // A pair spelt as two lone halves is not what utf8FromWide writes.
     if (isLowSurrogate(c) && !wide.empty() && isHighSurrogate(wide.back())) return std::nullopt;
     if (c >= 0x10000) {
@@ -137,18 +117,18 @@ bool isNameTaken(DWORD error) { return error == ERROR_ALREADY_EXISTS || error ==
 
 RenameResult resultOf(DWORD error, std::string_view name) {
   switch (error) {
-    case 0: return {RenameStatus::Renamed, {}};
+    case 0: return RenameResult::renamed();
     case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: return {RenameStatus::Vanished, {}};
+    case ERROR_PATH_NOT_FOUND: return RenameResult::vanished();
     case ERROR_ALREADY_EXISTS:
-    case ERROR_FILE_EXISTS: return {RenameStatus::NameTaken, {}};
-    case ERROR_WRITE_PROTECT: return {RenameStatus::ReadOnly, {}};
-    case ERROR_ACCESS_DENIED: return {RenameStatus::PermissionDenied, {}};
+    case ERROR_FILE_EXISTS: return RenameResult::refused(RefusalReason::NameTaken);
+    case ERROR_WRITE_PROTECT: return RenameResult::refused(RefusalReason::ReadOnly);
+    case ERROR_ACCESS_DENIED: return RenameResult::refused(RefusalReason::PermissionDenied);
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
     case ERROR_USER_MAPPED_FILE:
-    case ERROR_BUSY: return {RenameStatus::InUse, {}};
-    case ERROR_FILENAME_EXCED_RANGE: return {RenameStatus::NameTooLong, {}};
+    case ERROR_BUSY: return RenameResult::refused(RefusalReason::InUse);
+    case ERROR_FILENAME_EXCED_RANGE: return RenameResult::refused(RefusalReason::NameTooLong);
     default: throwWin32(error, "rename " + std::string(name));
   }
 }
@@ -169,34 +149,21 @@ bool storedNameIs(const std::wstring& path, std::wstring_view name) {
   return name == data.cFileName;
 }
 
-// Moves the entry to a fresh name in the same folder that no entry holds,
-// and says which in `temporary`. Returns 0 or the Win32 error of the refusal.
-DWORD moveToTemporaryName(const std::wstring& folder, const std::wstring& name, std::wstring& temporary) {
-  static unsigned counter = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = L".rescase-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
-    const DWORD error = moveNoReplace(folder + name, folder + temporary);
-    if (!isNameTaken(error)) return error;
+// The folder's renames for the two-step case-only rename, which is needed
+// where one MoveFileExW does not change the stored case: Wine 8 reports
+// success and keeps the old spelling, and so can other file systems and
+// network redirectors. Through a temporary name each step is a rename to a
+// name that differs in more than case.
+class FolderRenames final : public NoReplaceRenames {
+ public:
+  explicit FolderRenames(const std::wstring& folder) : folder_(folder) {}
+  RenameResult renameNoReplace(std::string_view from, std::string_view to) override {
+    return resultOf(moveNoReplace(folder_ + wideName(from), folder_ + wideName(to)), from);
   }
-  return ERROR_ALREADY_EXISTS;
-}
 
-// A case-only rename in two steps, for where one MoveFileExW does not change
-// the stored case: Wine 8 reports success and keeps the old spelling, and so
-// can other file systems and network redirectors. Through a temporary name
-// each step is a rename to a name that differs in more than case; if the new
-// name turns out to be held by a different entry (a folder that tells case
-// apart), the entry is put back.
-RenameResult renameThroughTemporaryName(const std::wstring& folder, const std::wstring& name,
-                                        const std::wstring& newName) {
-  std::wstring temporary;
-  if (const DWORD error = moveToTemporaryName(folder, name, temporary)) return resultOf(error, utf8FromWide(name));
-  const DWORD error = moveNoReplace(folder + temporary, folder + newName);
-  if (error == 0) return {RenameStatus::Renamed, {}};
-  if (moveNoReplace(folder + temporary, folder + name) != 0)
-    return {RenameStatus::StrandedUnderTemporaryName, utf8FromWide(temporary)};
-  return resultOf(error, utf8FromWide(name));
-}
+ private:
+  const std::wstring& folder_;
+};
 
 Entry::Kind kindOf(const WIN32_FIND_DATAW& data) {
   // Symbolic links, junctions and volume mount points are name surrogates:
@@ -208,7 +175,7 @@ Entry::Kind kindOf(const WIN32_FIND_DATAW& data) {
   return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Entry::Kind::Folder : Entry::Kind::Other;
 }
 
-std::unique_ptr<FolderListing> openListing(std::wstring folder);
+OpenedFolder openListing(std::wstring folder);
 
 class WindowsListing final : public FolderListing {
  public:
@@ -236,7 +203,7 @@ class WindowsListing final : public FolderListing {
 
   // Race: a folder that another program replaces with a junction after it
   // was listed is followed; only a listing through an open handle could tell.
-  std::unique_ptr<FolderListing> openFolder(const Entry& entry) override {
+  OpenedFolder openFolder(const Entry& entry) override {
     return openListing(folder_ + wideName(entry.name) + L'\\');
   }
 
@@ -244,9 +211,27 @@ class WindowsListing final : public FolderListing {
     const std::wstring name = wideName(entry.name), target = wideName(newName);
     const bool caseOnly = isCaseOnlyChange(name, target);
     const DWORD error = moveNoReplace(folder_ + name, folder_ + target);
-    if (error == 0 && (!caseOnly || storedNameIs(folder_ + target, target))) return {RenameStatus::Renamed, {}};
-    if (caseOnly && (error == 0 || isNameTaken(error))) return renameThroughTemporaryName(folder_, name, target);
+    if (error == 0 && (!caseOnly || storedNameIs(folder_ + target, target))) return RenameResult::renamed();
+    if (caseOnly && (error == 0 || isNameTaken(error))) {
+      FolderRenames renames(folder_);
+      return renameThroughTemporaryName(renames, entry.name, newName);
+    }
     return resultOf(error, entry.name);
+  }
+
+  FolderId id() override {
+    // The handle asks for no access to the contents: backup semantics alone
+    // open a folder, and sharing everything disturbs no other program.
+    const HANDLE folder = ::CreateFileW(folder_.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder == INVALID_HANDLE_VALUE) throwWin32(::GetLastError(), "examine " + utf8FromWide(folder_));
+    BY_HANDLE_FILE_INFORMATION information;
+    const bool known = ::GetFileInformationByHandle(folder, &information);
+    const DWORD error = ::GetLastError();
+    ::CloseHandle(folder);
+    if (!known) throwWin32(error, "examine " + utf8FromWide(folder_));
+    return {information.dwVolumeSerialNumber,
+            (std::uint64_t(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
   }
 
  private:
@@ -257,7 +242,7 @@ class WindowsListing final : public FolderListing {
   Entry entry_;
 };
 
-std::unique_ptr<FolderListing> openListing(std::wstring folder) {
+OpenedFolder openListing(std::wstring folder) {
   WIN32_FIND_DATAW first;
   // All names, every attribute; FindExInfoBasic leaves out the 8.3 aliases.
   const HANDLE find = ::FindFirstFileExW((folder + L'*').c_str(), FindExInfoBasic, &first, FindExSearchNameMatch,
@@ -267,19 +252,29 @@ std::unique_ptr<FolderListing> openListing(std::wstring folder) {
     // that cannot be listed.
     const DWORD error = ::GetLastError();
     if (isExhaustion(error)) throwWin32(error, "list " + utf8FromWide(folder));
-    return nullptr;
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+      return OpenedFolder::failed(OpenedFolder::Problem::NoSuchFolder);
+    if (error == ERROR_DIRECTORY) return OpenedFolder::failed(OpenedFolder::Problem::NotAFolder);
+    return OpenedFolder::failed(OpenedFolder::Problem::CannotList, messageOf(error));
   }
-  return std::make_unique<WindowsListing>(std::move(folder), find, first);
+  return OpenedFolder::opened(std::make_unique<WindowsListing>(std::move(folder), find, first));
 }
 
 class WindowsFileSystem final : public FileSystem {
  public:
-  std::unique_ptr<FolderListing> openFolder(const std::string& folderText) override {
+  OpenedFolder openFolder(const std::string& folderText) override {
     std::optional<std::wstring> folder = extendedLengthPath(folderText);
-    if (!folder) return nullptr;
+    if (!folder) return OpenedFolder::failed(OpenedFolder::Problem::NoSuchFolder);
     // The directory attribute: links and junctions to a folder count.
     const DWORD attributes = ::GetFileAttributesW(folder->c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return nullptr;
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      const DWORD error = ::GetLastError();
+      if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME)
+        return OpenedFolder::failed(OpenedFolder::Problem::NoSuchFolder);
+      if (error == ERROR_DIRECTORY) return OpenedFolder::failed(OpenedFolder::Problem::NotAFolder);
+      return OpenedFolder::failed(OpenedFolder::Problem::CannotList, messageOf(error));
+    }
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return OpenedFolder::failed(OpenedFolder::Problem::NotAFolder);
     if (folder->back() != L'\\') *folder += L'\\';
     return openListing(std::move(*folder));
   }
@@ -292,6 +287,8 @@ FileSystem& nativeFileSystem() {
   static windows::WindowsFileSystem fileSystem;
   return fileSystem;
 }
+
+unsigned long currentProcessNumber() { return ::GetCurrentProcessId(); }
 
 // Drive roots resolve names without regard to case, like every folder here.
 bool namesCaseSensitiveSystemRoot(const std::string& /*folderText*/) { return false; }

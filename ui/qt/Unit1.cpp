@@ -1,19 +1,17 @@
 #include "Unit1.h"
 
 #include <QDesktopServices>
-#include <QDir>
 #include <QFont>
 #include <QIcon>
 #include <QPalette>
 #include <QUrl>
 
-#include "choose_folder.h"
-#include "file_system.h"
+#include "convert_command.h"
+#include "layout.h"
 #include "maker.h"
-#include "qt_walk_host.h"
-#include "refusal_report.h"
+#include "qt_platform.h"
+#include "texts.h"
 #include "ui_Unit1.h"
-#include "walk.h"
 
 namespace {
 
@@ -24,7 +22,6 @@ using namespace rescase;
 // SC-only ones, so that shared characters take their Simplified forms.
 const QStringList kFontFamilies = {"MS Sans Serif",       "Microsoft YaHei",  "SimSun",
                                    "WenQuanYi Micro Hei", "Noto Sans CJK SC", "Source Han Sans SC"};
-constexpr int kFontPixelSize = 11;  // 8 points at 96 dpi; Qt scales logical pixels with the screen
 
 const QColor kClBlue(0, 0, 255);
 const QColor kClRed(255, 0, 0);
@@ -45,8 +42,6 @@ void setTextColour(QWidget& widget, const QColor& colour) {
   widget.setPalette(palette);
 }
 
-QUrl makerHomePage() { return QUrl(QString::fromUtf8(kMakerHomePage)); }
-
 QIcon mainIcon() {
   QIcon icon;
   for (int size : {16, 32, 48, 64, 128}) icon.addFile(QStringLiteral(":/icons/rescase-%1.png").arg(size));
@@ -59,20 +54,20 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
   ui->setupUi(this);
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                  Qt::WindowCloseButtonHint);
-  move(194, 219);  // uic takes only the size of a window from the layout; this is the frame's corner
+  move(FORM1_LEFT, FORM1_TOP);  // uic takes only the size of a window from the layout; this is the frame's corner
   setWindowIcon(mainIcon());
   QFont font;
   font.setFamilies(kFontFamilies);
-  font.setPixelSize(kFontPixelSize);
+  font.setPixelSize(FORM1_FONT_PIXELS);  // Qt scales logical pixels with the screen
   setFont(font);
 
-  setWindowTitle(windowTitle().arg(QString::fromUtf8(kMakerHomePage), QString::fromUtf8(kMakerContact)));
-  // uic drops the CR of a CR LF in a form file, so the layout joins the two
-  // lines with LF alone.
-  const QString credit = QStringLiteral("本程序由 %1 制作。").arg(makerHomePage().host());
-  ui->Label9->setText(ui->Label9->text().arg(credit).replace(QChar('\n'), QStringLiteral("\r\n")));
-  ui->Label9->adjustSize();
+  setWindowTitle(fromUtf8(ui::windowTitle()));
+  ui->btn_selectFolder->setText(fromUtf8(ui::kSelectFolderButton));
+  ui->btn_ReName->setText(fromUtf8(ui::kRenameButton));
+  ui->txt_folderPath->setText(fromUtf8(ui::folderLabelAtStart()));
   ui->txt_folderPath->adjustSize();
+  ui->Label9->setText(fromUtf8(ui::creditText()));
+  ui->Label9->adjustSize();
 
   connect(ui->btn_selectFolder, &QPushButton::clicked, this, &TForm1::btn_selectFolderClick);
   connect(ui->Label9, &LinkLabel::clicked, this, &TForm1::Label9Click);
@@ -82,30 +77,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
 
 TForm1::~TForm1() = default;
 
-void TForm1::btn_selectFolderClick() {
-  // Qt is not built to let an exception through its event dispatch, so the
-  // command catches everything; the walk has caught its own by then.
-  try {
-    const std::optional<QString> folder = ChooseFolder(this, QStringLiteral("选择路径"));
-    if (!folder) return;
-    const QString nativePath = QDir::toNativeSeparators(*folder);
-    const std::string folderText = nativePath.toStdString();  // the walk takes UTF-8 on every platform
-    if (namesCaseSensitiveSystemRoot(folderText)) {
-      ShowMessageBox(rootRefusalText());
-      return;
-    }
-    ui->txt_folderPath->setText(nativePath + QStringLiteral("      "));
-    ui->txt_folderPath->adjustSize();
-    QtWalkHost host;
-    const WalkSummary summary = LowerCaseFolderTree(folderText, host);
-    ShowMessageBox(QStringLiteral("转换完成    "));
-    if (summary.refusedCount > 0) ShowMessageBox(refusalReport(summary));
-  } catch (...) {
-    ShowMessageBox(QStringLiteral("不可识别的图片"));
-  }
+void TForm1::btn_selectFolderClick() { ConvertFolder(nativeFileSystem()); }
+
+void TForm1::ConvertFolder(FileSystem& fileSystem) {
+  QtPlatform platform(*this, *ui->txt_folderPath);
+  ui::ConvertChosenFolder(platform, fileSystem);
 }
 
-void TForm1::Label9Click() { QDesktopServices::openUrl(makerHomePage()); }
+void TForm1::Label9Click() { QDesktopServices::openUrl(QUrl(QString::fromUtf8(kMakerHomePage))); }
 
 void TForm1::Label9MouseEnter() {
   setTextColour(*ui->Label9, kClRed);

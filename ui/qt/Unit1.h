@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "file_system.h"
+
 namespace Ui {
 class TForm1;
 }
@@ -21,6 +23,9 @@ class TForm1 : public QWidget {
   // Every control stays enabled meanwhile: a click during the walk runs a
   // whole second conversion inside the first.
   void btn_selectFolderClick();
+
+  // The same command over a given file system; a test passes one of its own.
+  void ConvertFolder(rescase::FileSystem& fileSystem);
 
   void Label9Click();
   void Label9MouseEnter();

@@ -1,0 +1,33 @@
+#include "refusal_words.h"
+
+namespace rescase::cli {
+
+std::string_view describe(RefusalReason reason) {
+  switch (reason) {
+    case RefusalReason::NameTaken: return "a different entry already holds the name";
+    case RefusalReason::ReadOnly: return "read-only medium";
+    case RefusalReason::PermissionDenied: return "permission denied";
+    case RefusalReason::InUse: return "in use";
+    case RefusalReason::NameTooLong: return "name too long";
+    case RefusalReason::NotValidText: return "not valid UTF-8";
+    case RefusalReason::Stranded: return "left under a temporary name";
+    case RefusalReason::CannotList: return "cannot be listed";
+  }
+  return "unknown reason";
+}
+
+std::string_view reasonCode(RefusalReason reason) {
+  switch (reason) {
+    case RefusalReason::NameTaken: return "name_taken";
+    case RefusalReason::ReadOnly: return "read_only";
+    case RefusalReason::PermissionDenied: return "permission_denied";
+    case RefusalReason::InUse: return "in_use";
+    case RefusalReason::NameTooLong: return "name_too_long";
+    case RefusalReason::NotValidText: return "not_utf8";
+    case RefusalReason::Stranded: return "stranded";
+    case RefusalReason::CannotList: return "cannot_list";
+  }
+  return "unknown";
+}
+
+}  // namespace rescase::cli

@@ -1,0 +1,27 @@
+#include "convert_command.h"
+
+#include "texts.h"
+#include "walk.h"
+#include "window_report.h"
+
+namespace rescase::ui {
+
+void ConvertChosenFolder(WindowPlatform& platform, FileSystem& fileSystem) {
+  try {
+    const std::optional<std::string> folder = platform.ChooseFolder(kChooseFolderInstruction);
+    if (!folder) return;
+    if (namesCaseSensitiveSystemRoot(*folder)) {
+      platform.ShowMessageBox(kRootRefused);
+      return;
+    }
+    platform.SetFolderLabel(folderLabelFor(*folder));
+    WindowReport report(platform);
+    LowerCaseFolderTree(*folder, report, fileSystem);
+    platform.ShowMessageBox(kConversionDone);
+    if (!report.empty()) platform.ShowMessageBox(report.text());
+  } catch (...) {
+    platform.ShowMessageBox(kCommandFailed);
+  }
+}
+
+}  // namespace rescase::ui

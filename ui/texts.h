@@ -1,0 +1,37 @@
+#pragma once
+// Every text the window shows, in UTF-8, for both windows: exactly as they
+// stand, trailing spaces included.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace rescase::ui {
+
+inline constexpr std::string_view kSelectFolderButton = "选择指定文件夹";
+inline constexpr std::string_view kRenameButton = "批量小写重命名";
+inline constexpr std::string_view kChooseFolderInstruction = "选择路径";
+inline constexpr std::string_view kConversionDone = "转换完成    ";
+inline constexpr std::string_view kPartialFailure = "部分文件转换失败   ";
+inline constexpr std::string_view kCommandFailed = "不可识别的图片";
+
+// What the folder label shows before the first conversion.
+std::string folderLabelAtStart();
+
+// What the folder label shows for a chosen folder.
+std::string folderLabelFor(std::string_view folderPath);
+
+// The window title: what the program does, the maker's home page and contact.
+std::string windowTitle();
+
+// The credit label's two lines, joined by CR LF.
+std::string creditText();
+
+// The host of the maker's home page, which the credit names.
+std::string makerHost();
+
+// Why the root of a case-sensitive file system is not converted.
+inline constexpr std::string_view kRootRefused =
+    "所选文件夹是根目录“/”。转换它会重命名整个操作系统，且无法撤销，因此没有重命名任何条目。";
+
+}  // namespace rescase::ui

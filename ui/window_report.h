@@ -1,0 +1,45 @@
+#pragma once
+// What a window hears of a walk and tells the user afterwards.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "convert_command.h"
+#include "walk.h"
+
+namespace rescase::ui {
+
+// How many entries the report names; a box with more would not fit on the
+// screen, and the first ones show what went wrong.
+inline constexpr std::size_t kEntriesListed = 5;
+
+// The window's listener: its event pump once per listed entry, the partial
+// failure box once per failed level, and the entries that keep their names
+// for the report box after the completion box.
+class WindowReport final : public WalkListener {
+ public:
+  explicit WindowReport(WindowPlatform& platform) : platform_(platform) {}
+
+  void EntryListed() override { platform_.ProcessPendingEvents(); }
+  void LevelFailed(std::string_view folderText, std::string_view error) override;
+  void EntryRefused(const Refusal& refusal) override;
+
+  // Whether there is anything to report.
+  bool empty() const { return refusedCount_ == 0; }
+
+  // The report box: how many entries kept their names, the first of them,
+  // each path on a line and its reason indented below it.
+  std::string text() const;
+
+ private:
+  WindowPlatform& platform_;
+  std::uint64_t refusedCount_ = 0;
+  std::vector<Refusal> refusals_;  // the first kEntriesListed
+};
+
+// Why an entry keeps its name, in the window's words.
+std::string reasonText(const Refusal& refusal);
+
+}  // namespace rescase::ui
