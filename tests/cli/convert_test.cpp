@@ -104,7 +104,13 @@ INSTANTIATE_TEST_SUITE_P(
                       touch(res / "locked" / "Inner.PNG", "inner");
                       fs::permissions(res / "locked", fs::perms::owner_read | fs::perms::owner_exec);
                     },
-                    "locked/Inner.PNG -> inner.png: permission denied"}),
+                    "locked/Inner.PNG -> inner.png: permission denied"},
+        RefusalCase{"CannotList",
+                    [](const fs::path& res) {
+                      touch(res / "sealed" / "Inner.PNG", "inner");
+                      fs::permissions(res / "sealed", fs::perms::none);
+                    },
+                    "sealed: cannot be listed: Permission denied"}),
     [](const auto& info) { return info.param.label; });
 
 TEST(Convert, ConvertsTheFoldersInTurnAndExitsWithTheWorstStatus) {

@@ -72,6 +72,28 @@ TEST(Json, ListsRenamesOnlyForVerboseOrADryRun) {
   EXPECT_EQ(real["folders"][0]["renamed"], 1);
 }
 
+TEST(Json, NamesAFolderThatCannotBeListedAndALevelThatFailedWithTheirCauses) {
+  TempFolder temp;
+  const fs::path res = temp / "Res";
+  touch(res / "sealed" / "Inner.PNG", "inner");
+  fs::permissions(res / "sealed", fs::perms::none);
+  fs::path deep = res;  // deep enough to run out of eight descriptors
+  for (int level = 1; level <= 12; ++level) deep /= "Level" + std::to_string(level);
+  touch(deep / "Deep.PNG", "deep");
+  handToUnprivileged(temp.path());
+
+  const CliRun run = runCli({"--json", res.string()}, {.maxOpenFiles = 8, .asUnprivileged = true});
+
+  EXPECT_EQ(run.status, 1);
+  const json folder = parseDocument(run)["folders"][0];
+  EXPECT_EQ(folder["refusals"], json::parse(R"([{"path": ")" + res.string() +
+                                            R"(/sealed", "name": "", "reason": "cannot_list", "error": "Permission denied"}])"));
+  EXPECT_EQ(folder["failed_levels"], 1);
+  ASSERT_EQ(folder["failures"].size(), 1u);
+  EXPECT_THAT(folder["failures"][0]["path"].get<std::string>(), testing::StartsWith(res.string() + "/Level1/"));
+  EXPECT_THAT(folder["failures"][0]["error"].get<std::string>(), testing::EndsWith(": Too many open files"));
+}
+
 // The bytes that a text field stands for: `key_hex` where the text is not
 // UTF-8, the text itself where it is.
 std::string exactBytes(const json& object, const std::string& key) {

@@ -124,6 +124,21 @@ TEST(LowerCaseFolderTree, ReportsANameThatIsNotUtf8AndLeavesItAsItIs) {
   EXPECT_EQ(listener.refusals[0].reason, RefusalReason::NotValidText);
 }
 
+TEST(LowerCaseFolderTree, ReportsEachRefusedEntryOfFoldersThatDifferOnlyInCase) {
+  TempFolder temp;
+  for (const char* folder : {"Sub", "sub"})
+    for (const char* file : {"X.PNG", "x.png"}) touch(temp / folder / file, std::string(folder) + "/" + file);
+  RecordingListener listener;
+
+  const WalkSummary summary = LowerCaseFolderTree(temp.path().string(), listener);
+
+  std::vector<std::string> refused;
+  for (const Refusal& refusal : listener.refusals)
+    refused.push_back(fs::path(refusal.path).lexically_relative(temp.path()).string());
+  EXPECT_THAT(refused, testing::UnorderedElementsAre("Sub/X.PNG", "Sub", "sub/X.PNG"));
+  EXPECT_EQ(summary.refused, 3u);
+}
+
 TEST(LowerCaseFolderTree, CountsEntriesThatALongListingYieldsAgainOnlyOnce) {
   // Renaming while the listing is open: a large folder's listing yields many
   // renamed entries a second time under their new names.
