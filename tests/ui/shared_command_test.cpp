@@ -103,11 +103,11 @@ TEST(ConvertChosenFolder, ConvertsTheChosenFolderAndSaysSo) {
 
   ConvertChosenFolder(platform);
 
-  EXPECT_THAT(platform.instructions, ElementsAre("选择路径"));
+  EXPECT_THAT(platform.instructions, ElementsAre(kChooseFolderInstruction));
   EXPECT_THAT(platform.labels, ElementsAre(text(res) + "      "));
   EXPECT_THAT(treeListing(res), ElementsAre("drawable-hdpi/", "drawable-hdpi/icon_big.png=icon", "values/",
                                             "values/strings.xml=strings"));
-  EXPECT_THAT(platform.boxes, ElementsAre("转换完成    "));
+  EXPECT_THAT(platform.boxes, ElementsAre(kConversionDone));
   // Res lists ., .. and its two folders; each of them ., .. and one file.
   EXPECT_EQ(platform.pumpCalls, 4 + 3 + 3);
 }
@@ -137,7 +137,7 @@ TEST(ConvertChosenFolder, ReportsEveryEntryThatKeepsItsNameAfterTheCompletionBox
   ConvertChosenFolder(platform, fileSystem);
 
   ASSERT_EQ(platform.boxes.size(), 2u);
-  EXPECT_EQ(platform.boxes[0], "转换完成    ");
+  EXPECT_EQ(platform.boxes[0], kConversionDone);
   const std::string& report = platform.boxes[1];
   EXPECT_THAT(report, testing::StartsWith("2 个条目保留了原来的名称：\n"));
   EXPECT_THAT(report, testing::HasSubstr("\n" + text(temp / "A.PNG") + "\n    已有另一个条目名为“a.png”"));
@@ -159,7 +159,7 @@ TEST(ConvertChosenFolder, ShowsThePartialFailureOncePerFailedLevelAndStillComple
 
   ConvertChosenFolder(platform, fileSystem);
 
-  EXPECT_THAT(platform.boxes, ElementsAre("部分文件转换失败   ", "部分文件转换失败   ", "转换完成    "));
+  EXPECT_THAT(platform.boxes, ElementsAre(kPartialFailure, kPartialFailure, kConversionDone));
   EXPECT_THAT(treeListing(temp.path()), ElementsAre("a/", "a/X.PNG=ax", "b/", "b/Y.PNG=by", "top.png=top"));
 }
 
@@ -168,7 +168,7 @@ TEST(ConvertChosenFolder, ShowsTheCommandFailureForAFaultOutsideTheWalk) {
 
   ConvertChosenFolder(platform);
 
-  EXPECT_THAT(platform.boxes, ElementsAre("不可识别的图片"));
+  EXPECT_THAT(platform.boxes, ElementsAre(kCommandFailed));
 }
 
 }  // namespace
