@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 
+#include "forwarding_listing.h"
 #include "lower_case.h"
 #include "recording_listener.h"
 #include "temp_tree.h"
@@ -32,25 +33,19 @@ class TracingFileSystem : public FileSystem {
   }
 
  private:
-  class Listing : public FolderListing {
+  class Listing : public test::ForwardingListing {
    public:
     Listing(std::unique_ptr<FolderListing> real, std::string folderText, TracingFileSystem& owner)
-        : real_(std::move(real)), folderText_(std::move(folderText)), owner_(owner) {}
+        : ForwardingListing(std::move(real)), folderText_(std::move(folderText)), owner_(owner) {}
     const Entry* next() override {
       owner_.currentFolder = folderText_;
-      return real_->next();
+      return ForwardingListing::next();
     }
-    bool isFolder(const Entry& entry) override { return real_->isFolder(entry); }
     OpenedFolder openFolder(const Entry& entry) override {
-      return owner_.wrap(real_->openFolder(entry), folderText_ + entry.name + kSeparator);
+      return owner_.wrap(ForwardingListing::openFolder(entry), folderText_ + entry.name + kSeparator);
     }
-    RenameResult rename(const Entry& entry, std::string_view newName) override {
-      return real_->rename(entry, newName);
-    }
-    FolderId id() override { return real_->id(); }
 
    private:
-    std::unique_ptr<FolderListing> real_;
     std::string folderText_;
     TracingFileSystem& owner_;
   };

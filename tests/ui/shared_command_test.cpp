@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "convert_command.h"
+#include "forwarding_listing.h"
 #include "temp_tree.h"
 #include "texts.h"
 #include "tripwire_file_system.h"
@@ -62,25 +63,21 @@ class FaultyFolders final : public FileSystem {
   }
 
  private:
-  class Listing final : public FolderListing {
+  class Listing final : public test::ForwardingListing {
    public:
     Listing(std::unique_ptr<FolderListing> real, std::string folderText, FaultyFolders& owner)
-        : real_(std::move(real)), folderText_(std::move(folderText)), owner_(owner) {}
+        : ForwardingListing(std::move(real)), folderText_(std::move(folderText)), owner_(owner) {}
     const Entry* next() override {
       if (owner_.failing.contains(folderText_)) throw std::runtime_error("injected");
-      return real_->next();
+      return ForwardingListing::next();
     }
-    bool isFolder(const Entry& entry) override { return real_->isFolder(entry); }
     OpenedFolder openFolder(const Entry& entry) override {
       const std::string text = folderText_ + entry.name + kSeparator;
       if (owner_.unlisted.contains(text)) return OpenedFolder::failed(OpenedFolder::Problem::CannotList, "Input/output error");
-      return owner_.wrap(real_->openFolder(entry), text);
+      return owner_.wrap(ForwardingListing::openFolder(entry), text);
     }
-    RenameResult rename(const Entry& entry, std::string_view newName) override { return real_->rename(entry, newName); }
-    FolderId id() override { return real_->id(); }
 
    private:
-    std::unique_ptr<FolderListing> real_;
     std::string folderText_;
     FaultyFolders& owner_;
   };
