@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "Unit1.h"
+#include "layout.h"
 #include "maker.h"
 #include "temp_tree.h"
 #include "texts.h"
@@ -186,6 +187,88 @@ class Form1Test : public testing::Test {
   DialogDriver driver_;
   TForm1 form_;
 };
+
+// The window as the layout gives it at 96 dpi, Wine's and Windows' default.
+TEST_F(Form1Test, IsLaidOutAsTheTableSays) {
+  struct Row {
+    HWND control;
+    const wchar_t* className;
+    RECT place;  // in the client area
+    std::string text;
+  };
+  const Row rows[] = {
+      {form_.btn_selectFolder, WC_BUTTONW,
+       {BTN_SELECTFOLDER_LEFT, BTN_SELECTFOLDER_TOP, BTN_SELECTFOLDER_LEFT + BUTTON_WIDTH,
+        BTN_SELECTFOLDER_TOP + BUTTON_HEIGHT},
+       std::string(rescase::ui::kSelectFolderButton)},
+      {form_.btn_ReName, WC_BUTTONW,
+       {BTN_RENAME_LEFT, BTN_RENAME_TOP, BTN_RENAME_LEFT + BUTTON_WIDTH, BTN_RENAME_TOP + BUTTON_HEIGHT},
+       std::string(rescase::ui::kRenameButton)},
+      {form_.txt_folderPath, WC_STATICW,
+       {TXT_FOLDERPATH_LEFT, TXT_FOLDERPATH_TOP, TXT_FOLDERPATH_LEFT + TXT_FOLDERPATH_WIDTH,
+        TXT_FOLDERPATH_TOP + TXT_FOLDERPATH_HEIGHT},
+       rescase::ui::folderLabelAtStart()},
+      {form_.Label9, WC_STATICW,
+       {LABEL9_LEFT, LABEL9_TOP, LABEL9_LEFT + LABEL9_WIDTH, LABEL9_TOP + LABEL9_HEIGHT},
+       rescase::ui::creditText()},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    ASSERT_NE(row.control, nullptr);
+    EXPECT_EQ(ClassOf(row.control), row.className);
+    RECT place;
+    GetWindowRect(row.control, &place);
+    MapWindowPoints(HWND_DESKTOP, form_.Handle(), reinterpret_cast<POINT*>(&place), 2);
+    EXPECT_TRUE(EqualRect(&place, &row.place)) << place.left << "," << place.top << " " << place.right << ","
+                                               << place.bottom;
+    EXPECT_EQ(utf8FromWide(TextOf(row.control)), row.text);
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(row.control, WM_GETFONT, 0, 0)), sizeof font, &font);
+    EXPECT_STREQ(font.lfFaceName, L"MS Sans Serif");
+    EXPECT_EQ(font.lfHeight, -FORM1_FONT_PIXELS);
+  }
+
+  RECT frame, client;
+  GetWindowRect(form_.Handle(), &frame);
+  GetClientRect(form_.Handle(), &client);
+  EXPECT_EQ(frame.left, FORM1_LEFT);
+  EXPECT_EQ(frame.top, FORM1_TOP);
+  EXPECT_EQ(client.right, FORM1_CLIENT_WIDTH);
+  EXPECT_EQ(client.bottom, FORM1_CLIENT_HEIGHT);
+  constexpr LONG_PTR kFrame = WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+  EXPECT_EQ(GetWindowLongPtrW(form_.Handle(), GWL_STYLE) & kFrame, kFrame);
+  EXPECT_EQ(utf8FromWide(TextOf(form_.Handle())), rescase::ui::windowTitle());
+  EXPECT_NE(GetClassLongPtrW(form_.Handle(), GCLP_HICON), 0);
+
+  // The keyboard starts on btn_selectFolder, and Tab goes on to btn_ReName.
+  EXPECT_EQ(GetFocus(), form_.btn_selectFolder);
+  EXPECT_EQ(GetNextDlgTabItem(form_.Handle(), form_.btn_selectFolder, FALSE), form_.btn_ReName);
+  EXPECT_EQ(GetNextDlgTabItem(form_.Handle(), form_.btn_ReName, FALSE), form_.btn_selectFolder);
+}
+
+// MAINICON as the shell reads it: the icon group's directory.
+TEST(MainIcon, HoldsEverySizeIn32BitColour) {
+#pragma pack(push, 2)
+  struct GroupEntry {
+    BYTE width, height, colours, reserved;
+    WORD planes, bitsPerPixel;
+    DWORD bytes;
+    WORD id;
+  };
+  struct GroupHeader {
+    WORD reserved, type, count;
+  };
+#pragma pack(pop)
+  HRSRC found = FindResourceW(nullptr, L"MAINICON", MAKEINTRESOURCEW(14) /* RT_GROUP_ICON */);
+  ASSERT_NE(found, nullptr);
+  const auto* header = static_cast<const GroupHeader*>(LockResource(LoadResource(nullptr, found)));
+  const auto* entries = reinterpret_cast<const GroupEntry*>(header + 1);
+  std::vector<std::pair<int, int>> sizes;
+  for (WORD i = 0; i < header->count; ++i)
+    sizes.emplace_back(entries[i].width == 0 ? 256 : entries[i].width, entries[i].bitsPerPixel);
+  EXPECT_THAT(sizes, testing::UnorderedElementsAre(std::pair(16, 32), std::pair(32, 32), std::pair(48, 32),
+                                                   std::pair(64, 32), std::pair(128, 32)));
+}
 
 TEST_F(Form1Test, ConvertsTheChosenTreeAndShowsItsPath) {
   TempFolder temp;
