@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "lower_case.h"
+#include "recording_listener.h"
 #include "temp_tree.h"
 #include "walk.h"
 
@@ -19,13 +20,11 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 namespace fs = std::filesystem;
 
-struct SkipListener : WalkListener {
-  int listed = 0;
+struct SkipListener : test::RecordingListener {
   std::vector<std::string> entered;
   std::vector<std::string> skipped;
   std::vector<std::string> finishedFolders;
 
-  void EntryListed() override { ++listed; }
   void FolderEntered(std::string_view folderText) override { entered.emplace_back(folderText); }
   void EntryFinished(std::string_view, std::string_view finalName, bool isFolder) override {
     if (isFolder) finishedFolders.emplace_back(finalName);
@@ -102,7 +101,7 @@ TEST(RepositoryFolder, IsListedAndFinishedButNeverEntered) {
   const WalkSummary summary = LowerCaseFolderTree(temp.path().string(), listener);
 
   // ".", "..", ".git" and "A.PNG": the folder's own entry, nothing inside it.
-  EXPECT_EQ(listener.listed, 4);
+  EXPECT_EQ(listener.pumpCalls, 4);
   EXPECT_THAT(listener.entered, IsEmpty());
   EXPECT_THAT(listener.finishedFolders, ElementsAre(".git"));
   EXPECT_THAT(listener.skipped, ElementsAre((temp / ".git").string()));
