@@ -167,6 +167,21 @@ TEST(ConvertChosenFolder, ReportsEachRepositoryFolderItLeftAloneAfterTheCompleti
   }
 }
 
+TEST(ConvertChosenFolder, ReportsAChosenFolderThatCannotBeListed) {
+  TempFolder temp;
+  touch(temp / "A.PNG", "a");
+  FaultyFolders fileSystem;
+  fileSystem.unlisted = {workingFolderText(text(temp.path()))};
+  RecordingPlatform platform;
+  platform.choices = {text(temp.path())};
+
+  ConvertChosenFolder(platform, fileSystem);
+
+  EXPECT_THAT(platform.boxes, ElementsAre(kConversionDone, "1 个条目保留了原来的名称：\n" + text(temp.path()) +
+                                                               "\n    无法列出其中的条目（Input/output error）"));
+  EXPECT_THAT(treeListing(temp.path()), ElementsAre("A.PNG=a"));
+}
+
 TEST(ConvertChosenFolder, ShowsThePartialFailureOncePerFailedLevelAndStillCompletes) {
   TempFolder temp;
   touch(temp / "A" / "X.PNG", "ax");
