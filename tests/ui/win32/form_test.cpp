@@ -128,17 +128,46 @@ class DialogDriver {
   }
 
   void AnswerChooser(HWND chooser) {
-    if (onChooser) std::exchange(onChooser, nullptr)();
     if (choices.empty() || !choices.front()) {
       if (choices.empty()) unexpected.push_back("a chooser");
       else choices.pop_front();
       Press(chooser, IDCANCEL);
       return;
     }
-    const std::wstring folder = choices.front()->wstring();
+    const fs::path folder = *choices.front();
+    SendMessageW(chooser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.wstring().c_str()));
+    // OK confirms whatever the tree shows, and the tree starts on the
+    // desktop, which Wine links to the user's home: confirm nothing but the
+    // test's own folder. A chooser not yet ready is asked again.
+    if (!ShowsSelected(chooser, folder)) {
+      if (++unansweredTicks_ < 200) return;
+      unexpected.push_back("a chooser that would not select " + utf8FromWide(folder.wstring()));
+      choices.pop_front();
+      Press(chooser, IDCANCEL);
+      return;
+    }
+    unansweredTicks_ = 0;
     choices.pop_front();
-    SendMessageW(chooser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+    if (onChooser) std::exchange(onChooser, nullptr)();
     Press(chooser, IDOK);
+  }
+
+  // Whether the chooser's tree has `folder` selected: the selected item and
+  // the one above it carry the folder's name and its parent's.
+  static bool ShowsSelected(HWND chooser, const fs::path& folder) {
+    const HWND tree = DescendantOfClass(chooser, WC_TREEVIEWW);
+    HTREEITEM item = TreeView_GetSelection(tree);
+    for (const fs::path& expected : {folder.filename(), folder.parent_path().filename()}) {
+      wchar_t text[MAX_PATH] = {};
+      TVITEMW data{};
+      data.mask = TVIF_TEXT;
+      data.hItem = item;
+      data.pszText = text;
+      data.cchTextMax = MAX_PATH;
+      if (item == nullptr || !TreeView_GetItem(tree, &data) || expected.wstring() != text) return false;
+      item = TreeView_GetParent(tree, item);
+    }
+    return true;
   }
 
   void AnswerBox(HWND box) {
@@ -160,6 +189,7 @@ class DialogDriver {
 
   static inline DialogDriver* active_ = nullptr;
   UINT_PTR timer_;
+  int unansweredTicks_ = 0;
 };
 
 const std::string kDone(rescase::ui::kConversionDone);
@@ -244,6 +274,32 @@ TEST_F(Form1Test, IsLaidOutAsTheTableSays) {
   EXPECT_EQ(GetFocus(), form_.btn_selectFolder);
   EXPECT_EQ(GetNextDlgTabItem(form_.Handle(), form_.btn_selectFolder, FALSE), form_.btn_ReName);
   EXPECT_EQ(GetNextDlgTabItem(form_.Handle(), form_.btn_ReName, FALSE), form_.btn_selectFolder);
+}
+
+// Moved to a monitor of 120 dpi, the window takes the size that Windows
+// suggests and lays its controls out anew at 1.25 times the pixels.
+TEST_F(Form1Test, FollowsTheMonitorsDpi) {
+  constexpr UINT kDpi = 120;
+  const auto scaled = [](int pixels) { return MulDiv(pixels, kDpi, USER_DEFAULT_SCREEN_DPI); };
+  RECT suggested{100, 100, 100 + scaled(FORM1_CLIENT_WIDTH) + 40, 100 + scaled(FORM1_CLIENT_HEIGHT) + 60};
+  SendMessageW(form_.Handle(), WM_DPICHANGED, MAKEWPARAM(kDpi, kDpi), reinterpret_cast<LPARAM>(&suggested));
+
+  RECT frame;
+  GetWindowRect(form_.Handle(), &frame);
+  EXPECT_TRUE(EqualRect(&frame, &suggested)) << frame.left << "," << frame.top << " " << frame.right << ","
+                                             << frame.bottom;
+  for (HWND control : {form_.btn_selectFolder, form_.btn_ReName, form_.txt_folderPath, form_.Label9}) {
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
+    EXPECT_EQ(font.lfHeight, -scaled(FORM1_FONT_PIXELS));
+  }
+  RECT button;
+  GetWindowRect(form_.btn_ReName, &button);
+  MapWindowPoints(HWND_DESKTOP, form_.Handle(), reinterpret_cast<POINT*>(&button), 2);
+  const RECT expected{scaled(BTN_RENAME_LEFT), scaled(BTN_RENAME_TOP), scaled(BTN_RENAME_LEFT + BUTTON_WIDTH),
+                      scaled(BTN_RENAME_TOP + BUTTON_HEIGHT)};
+  EXPECT_TRUE(EqualRect(&button, &expected)) << button.left << "," << button.top << " " << button.right << ","
+                                             << button.bottom;
 }
 
 // MAINICON as the shell reads it: the icon group's directory.
