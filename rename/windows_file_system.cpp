@@ -175,6 +175,21 @@ Entry::Kind kindOf(const WIN32_FIND_DATAW& data) {
   return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Entry::Kind::Folder : Entry::Kind::Other;
 }
 
+// The system's own words for an error, in the user's language, in UTF-8.
+std::string messageOf(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+      reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  if (length == 0) return "error " + std::to_string(error);
+  std::wstring_view words(text, length);
+  while (!words.empty() && (words.back() == L'\n' || words.back() == L'\r' || words.back() == L' ' || words.back() == L'.'))
+    words.remove_suffix(1);
+  std::string message = utf8FromWide(words);
+  ::LocalFree(text);
+  return message;
+}
+
 OpenedFolder openListing(std::wstring folder);
 
 class WindowsListing final : public FolderListing {
@@ -205,6 +220,12 @@ class WindowsListing final : public FolderListing {
   // was listed is followed; only a listing through an open handle could tell.
   OpenedFolder openFolder(const Entry& entry) override {
     return openListing(folder_ + wideName(entry.name) + L'\\');
+  }
+
+  bool holdsFile(const Entry& folder, std::string_view name) override {
+    const std::wstring path = folder_ + wideName(folder.name) + L'\\' + wideName(name);
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
   }
 
   RenameResult rename(const Entry& entry, std::string_view newName) override {

@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "lower_case.h"
-#include "recording_host.h"
+#include "recording_listener.h"
 #include "temp_tree.h"
 #include "volumes.h"
 #include "walk.h"
@@ -18,7 +18,7 @@ namespace rescase {
 namespace {
 
 using test::quoted;
-using test::RecordingHost;
+using test::RecordingListener;
 using test::runQuietly;
 using test::TempFolder;
 using test::treeListing;
@@ -80,14 +80,14 @@ TEST(BenchFloor, LeavesTheSameTreeAsTheWalk) {
   ASSERT_TRUE(anyHasCapitals(treeListing(temp / "walk")));
 
   ASSERT_TRUE(runQuietly(quoted(RESCASE_BENCH_FLOOR) + " " + quoted(temp / "floor")));
-  RecordingHost host;
-  const WalkSummary summary = LowerCaseFolderTree((temp / "walk").string(), host);
+  RecordingListener listener;
+  const WalkSummary summary = LowerCaseFolderTree((temp / "walk").string(), listener);
 
   const std::vector<std::string> walked = treeListing(temp / "walk");
   EXPECT_EQ(treeListing(temp / "floor"), walked);
   EXPECT_FALSE(anyHasCapitals(walked));
   EXPECT_EQ(walked.size(), std::size_t(kEntries));
-  EXPECT_EQ(summary.refusedCount, 0u);
+  EXPECT_EQ(summary.refused, 0u);
   EXPECT_EQ(summary.failedLevels, 0u);
 }
 

@@ -104,7 +104,13 @@ INSTANTIATE_TEST_SUITE_P(
                       touch(res / "locked" / "Inner.PNG", "inner");
                       fs::permissions(res / "locked", fs::perms::owner_read | fs::perms::owner_exec);
                     },
-                    "locked/Inner.PNG -> inner.png: permission denied"}),
+                    "locked/Inner.PNG -> inner.png: permission denied"},
+        RefusalCase{"CannotList",
+                    [](const fs::path& res) {
+                      touch(res / "sealed" / "Inner.PNG", "inner");
+                      fs::permissions(res / "sealed", fs::perms::none);
+                    },
+                    "sealed: cannot be listed: Permission denied"}),
     [](const auto& info) { return info.param.label; });
 
 TEST(Convert, ConvertsTheFoldersInTurnAndExitsWithTheWorstStatus) {
@@ -135,7 +141,10 @@ TEST(Convert, AFailingLevelIsReportedAndTheRestOfTheTreeIsConverted) {
   const CliRun run = runCli({res.string()}, {.maxOpenFiles = 8});
 
   EXPECT_EQ(run.status, 1);
-  EXPECT_THAT(linesOf(run.err), ElementsAre("部分文件转换失败   "));
+  // The level that could not be opened, and the system's words for why.
+  EXPECT_THAT(linesOf(run.err), ElementsAre(testing::AllOf(testing::StartsWith("rescase-cli: " + res.string() + "/Level1/"),
+                                                           HasSubstr(": open Level"),
+                                                           testing::EndsWith(": Too many open files"))));
   EXPECT_THAT(withoutTime(run.out), HasSubstr(", refused 0, failed levels 1, T s\n"));
   const std::vector<std::string> listing = treeListing(res);
   EXPECT_THAT(listing, Contains("top.png=top"));

@@ -50,10 +50,11 @@ TEST(Json, HoldsEachFolderInTurnWithItsRenamesCountsAndRefusals) {
           {"path": ")" + first + R"(/Drawable/Icon.PNG", "name": "icon.png"},
           {"path": ")" + first + R"(/Drawable", "name": "drawable"}],
        "renamed": 2, "refused": 1, "failed_levels": 0,
-       "refusals": [{"path": ")" + first + R"(/A.png", "name": "a.png", "reason": "name_taken"}]},
+       "refusals": [{"path": ")" + first + R"(/A.png", "name": "a.png", "reason": "name_taken"}], "failures": [],
+       "skipped": []},
       {"folder": ")" + missing + R"(", "error": "no such folder"},
       {"folder": ")" + second + R"(", "renames": [{"path": ")" + second + R"(/B.PNG", "name": "b.png"}],
-       "renamed": 1, "refused": 0, "failed_levels": 0, "refusals": []}]})"));
+       "renamed": 1, "refused": 0, "failed_levels": 0, "refusals": [], "failures": [], "skipped": []}]})"));
 }
 
 TEST(Json, ListsRenamesOnlyForVerboseOrADryRun) {
@@ -70,6 +71,28 @@ TEST(Json, ListsRenamesOnlyForVerboseOrADryRun) {
   EXPECT_EQ(real["dry_run"], false);
   EXPECT_FALSE(real["folders"][0].contains("renames"));
   EXPECT_EQ(real["folders"][0]["renamed"], 1);
+}
+
+TEST(Json, NamesAFolderThatCannotBeListedAndALevelThatFailedWithTheirCauses) {
+  TempFolder temp;
+  const fs::path res = temp / "Res";
+  touch(res / "sealed" / "Inner.PNG", "inner");
+  fs::permissions(res / "sealed", fs::perms::none);
+  fs::path deep = res;  // deep enough to run out of eight descriptors
+  for (int level = 1; level <= 12; ++level) deep /= "Level" + std::to_string(level);
+  touch(deep / "Deep.PNG", "deep");
+  handToUnprivileged(temp.path());
+
+  const CliRun run = runCli({"--json", res.string()}, {.maxOpenFiles = 8, .asUnprivileged = true});
+
+  EXPECT_EQ(run.status, 1);
+  const json folder = parseDocument(run)["folders"][0];
+  EXPECT_EQ(folder["refusals"], json::parse(R"([{"path": ")" + res.string() +
+                                            R"(/sealed", "name": "", "reason": "cannot_list", "error": "Permission denied"}])"));
+  EXPECT_EQ(folder["failed_levels"], 1);
+  ASSERT_EQ(folder["failures"].size(), 1u);
+  EXPECT_THAT(folder["failures"][0]["path"].get<std::string>(), testing::StartsWith(res.string() + "/Level1/"));
+  EXPECT_THAT(folder["failures"][0]["error"].get<std::string>(), testing::EndsWith(": Too many open files"));
 }
 
 // The bytes that a text field stands for: `key_hex` where the text is not

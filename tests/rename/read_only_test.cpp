@@ -7,14 +7,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "recording_host.h"
+#include "recording_listener.h"
 #include "temp_tree.h"
 #include "walk.h"
 
 namespace rescase {
 namespace {
 
-using test::RecordingHost;
+using test::RecordingListener;
 using test::TempFolder;
 using test::touch;
 using test::treeListing;
@@ -53,18 +53,18 @@ TEST(RefusedRename, KeepsTheNameQuietlyAndTheWalkGoesOn) {
   if (!readOnly.mounted()) {
     RESCASE_SKIP_UNLESS_REQUIRED("a read-only bind mount needs root");
   }
-  RecordingHost host;
+  RecordingListener listener;
 
-  const WalkSummary summary = LowerCaseFolderTree(temp.path().string(), host);
+  const WalkSummary summary = LowerCaseFolderTree(temp.path().string(), listener);
   readOnly.release();
 
-  EXPECT_THAT(host.messages, IsEmpty());
+  EXPECT_THAT(listener.failedLevels, IsEmpty());
   EXPECT_THAT(treeListing(temp.path()),
               ElementsAre("Locked/", "Locked/Deeper/", "Locked/Deeper/Deep.PNG=deep", "Locked/Inner.PNG=inner",
                           "after.png=after", "before.png=before"));
   EXPECT_EQ(summary.renamed, 2u);
   std::map<std::string, RefusalReason> reasons;
-  for (const Refusal& refusal : summary.refused) reasons[fs::path(refusal.path).lexically_relative(temp.path())] = refusal.reason;
+  for (const Refusal& refusal : listener.refusals) reasons[fs::path(refusal.path).lexically_relative(temp.path())] = refusal.reason;
   EXPECT_THAT(reasons, ElementsAre(std::pair{"Locked", RefusalReason::InUse},
                                    std::pair{"Locked/Deeper", RefusalReason::ReadOnly},
                                    std::pair{"Locked/Deeper/Deep.PNG", RefusalReason::ReadOnly},

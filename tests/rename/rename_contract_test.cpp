@@ -7,7 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "recording_host.h"
+#include "recording_listener.h"
 #include "temp_tree.h"
 #include "volumes.h"
 #include "walk.h"
@@ -15,7 +15,7 @@
 namespace rescase {
 namespace {
 
-using test::RecordingHost;
+using test::RecordingListener;
 using test::Volume;
 using test::VolumeFolder;
 using test::volumeName;
@@ -45,11 +45,11 @@ class RenameContract : public testing::TestWithParam<Volume> {
   // Renames one entry of the root folder through the layer.
   RenameResult renameInRoot(const std::string& name, const std::string& newName) {
     auto listing = nativeFileSystem().openFolder(workingFolderText(root().string()));
-    EXPECT_NE(listing, nullptr);
-    while (const Entry* entry = listing->next())
-      if (entry->name == name) return listing->rename(*entry, newName);
+    EXPECT_NE(listing.listing, nullptr);
+    while (const Entry* entry = listing.listing->next())
+      if (entry->name == name) return listing.listing->rename(*entry, newName);
     ADD_FAILURE() << name << " is not listed";
-    return {RenameStatus::Vanished, {}};
+    return RenameResult::vanished();
   }
 
  private:
@@ -60,8 +60,8 @@ TEST_P(RenameContract, ChangesOnlyTheCaseOfFilesAndFolders) {
   touch(root() / "ABC.PNG", "file");
   touch(root() / "Drawable-HDPI" / "inner.png", "inner");
 
-  EXPECT_EQ(renameInRoot("ABC.PNG", "abc.png").status, RenameStatus::Renamed);
-  EXPECT_EQ(renameInRoot("Drawable-HDPI", "drawable-hdpi").status, RenameStatus::Renamed);
+  EXPECT_EQ(renameInRoot("ABC.PNG", "abc.png").outcome, RenameResult::Outcome::Renamed);
+  EXPECT_EQ(renameInRoot("Drawable-HDPI", "drawable-hdpi").outcome, RenameResult::Outcome::Renamed);
 
   EXPECT_THAT(listingFromMedium(), ElementsAre("abc.png=file", "drawable-hdpi/", "drawable-hdpi/inner.png=inner"));
 }
@@ -72,7 +72,7 @@ TEST_P(RenameContract, RefusesANameThatADifferentEntryHolds) {
   touch(root() / holder, "holder");
   touch(root() / "Other.png", "other");
 
-  EXPECT_EQ(renameInRoot("Other.png", "abc.png").status, RenameStatus::NameTaken);
+  EXPECT_EQ(renameInRoot("Other.png", "abc.png").reason, RefusalReason::NameTaken);
 
   std::vector<std::string> expected = {holder + "=holder", "Other.png=other"};
   std::sort(expected.begin(), expected.end());
@@ -85,12 +85,12 @@ TEST_P(RenameContract, WalkConvertsTheExampleTree) {
   touch(res / "Values" / "Strings.XML", "strings");
   touch(res / "Values" / ".Hidden", "hidden");
   touch(res / "图片A.PNG", "chinese");
-  RecordingHost host;
+  RecordingListener listener;
 
-  const WalkSummary summary = LowerCaseFolderTree(res.string(), host);
+  const WalkSummary summary = LowerCaseFolderTree(res.string(), listener);
 
   EXPECT_EQ(summary.renamed, 6u);
-  EXPECT_EQ(summary.refusedCount, 0u);
+  EXPECT_EQ(summary.refused, 0u);
   EXPECT_THAT(listingFromMedium(),
               ElementsAre("Res/", "Res/drawable-hdpi/", "Res/drawable-hdpi/icon_big.png=icon", "Res/values/",
                           "Res/values/.hidden=hidden", "Res/values/strings.xml=strings", "Res/图片a.png=chinese"));

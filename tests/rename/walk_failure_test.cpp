@@ -1,20 +1,21 @@
-// Failures inside the walk: each failing level shows the message once and
-// the rest of the tree is still converted.
+// Failures inside the walk: each failing level is reported once, with its
+// folder and the fault's words, and the rest of the tree is still converted.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
+#include "forwarding_listing.h"
 #include "lower_case.h"
-#include "recording_host.h"
+#include "recording_listener.h"
 #include "temp_tree.h"
 #include "walk.h"
 
 namespace rescase {
 namespace {
 
-using test::RecordingHost;
+using test::RecordingListener;
 using test::TempFolder;
 using test::touch;
 using test::treeListing;
@@ -27,36 +28,31 @@ class TracingFileSystem : public FileSystem {
  public:
   std::string currentFolder;
 
-  std::unique_ptr<FolderListing> openFolder(const std::string& folderText) override {
+  OpenedFolder openFolder(const std::string& folderText) override {
     return wrap(nativeFileSystem().openFolder(folderText), folderText);
   }
 
  private:
-  class Listing : public FolderListing {
+  class Listing : public test::ForwardingListing {
    public:
     Listing(std::unique_ptr<FolderListing> real, std::string folderText, TracingFileSystem& owner)
-        : real_(std::move(real)), folderText_(std::move(folderText)), owner_(owner) {}
+        : ForwardingListing(std::move(real)), folderText_(std::move(folderText)), owner_(owner) {}
     const Entry* next() override {
       owner_.currentFolder = folderText_;
-      return real_->next();
+      return ForwardingListing::next();
     }
-    bool isFolder(const Entry& entry) override { return real_->isFolder(entry); }
-    std::unique_ptr<FolderListing> openFolder(const Entry& entry) override {
-      return owner_.wrap(real_->openFolder(entry), folderText_ + entry.name + kSeparator);
-    }
-    RenameResult rename(const Entry& entry, std::string_view newName) override {
-      return real_->rename(entry, newName);
+    OpenedFolder openFolder(const Entry& entry) override {
+      return owner_.wrap(ForwardingListing::openFolder(entry), folderText_ + entry.name + kSeparator);
     }
 
    private:
-    std::unique_ptr<FolderListing> real_;
     std::string folderText_;
     TracingFileSystem& owner_;
   };
 
-  std::unique_ptr<FolderListing> wrap(std::unique_ptr<FolderListing> real, const std::string& folderText) {
-    if (!real) return nullptr;
-    return std::make_unique<Listing>(std::move(real), folderText, *this);
+  OpenedFolder wrap(OpenedFolder real, const std::string& folderText) {
+    if (!real.listing) return real;
+    return OpenedFolder::opened(std::make_unique<Listing>(std::move(real.listing), folderText, *this));
   }
 };
 
@@ -67,17 +63,17 @@ TEST(WalkFailure, EndsOnlyTheFailingLevelAndConvertsTheRest) {
                            "L1/L2/L3/C.PNG", "L1/L2/L3/L4/Deep.PNG", "L1/Side/S.PNG"})
     touch(res / file, file);
   TracingFileSystem fileSystem;
-  RecordingHost host;
+  RecordingListener listener;
   const std::string depth3 = workingFolderText((res / "L1" / "L2" / "L3").string());
   int callsAtDepth3 = 0;
-  host.onPump = [&] {
+  listener.onPump = [&] {
     // ".", ".." and one entry pass; the failure comes before the fourth.
     if (fileSystem.currentFolder == depth3 && ++callsAtDepth3 == 4) throw std::runtime_error("injected");
   };
 
-  const WalkSummary summary = LowerCaseFolderTree(res.string(), host, fileSystem);
+  const WalkSummary summary = LowerCaseFolderTree(res.string(), listener, fileSystem);
 
-  EXPECT_THAT(host.messages, ElementsAre(std::string(kPartialFailureMessage)));
+  EXPECT_THAT(listener.failedLevels, ElementsAre(depth3 + ": injected"));
   EXPECT_EQ(summary.failedLevels, 1u);
   // L3 keeps the capitals of the entries it did not reach, and is renamed itself.
   int unconverted = 0;
@@ -93,14 +89,14 @@ TEST(WalkFailure, ShowsTheMessageOnceForEachFailingLevel) {
   touch(temp / "A" / "X.PNG", "ax");
   touch(temp / "B" / "Y.PNG", "by");
   TracingFileSystem fileSystem;
-  RecordingHost host;
-  host.onPump = [&] {
+  RecordingListener listener;
+  listener.onPump = [&] {
     if (fileSystem.currentFolder != temp.path().string() + kSeparator) throw std::bad_alloc();
   };
 
-  const WalkSummary summary = LowerCaseFolderTree(temp.path().string(), host, fileSystem);
+  const WalkSummary summary = LowerCaseFolderTree(temp.path().string(), listener, fileSystem);
 
-  EXPECT_THAT(host.messages, ElementsAre(std::string(kPartialFailureMessage), std::string(kPartialFailureMessage)));
+  EXPECT_EQ(listener.failedLevels.size(), 2u);
   EXPECT_EQ(summary.failedLevels, 2u);
   EXPECT_THAT(treeListing(temp.path()), ElementsAre("a/", "a/X.PNG=ax", "b/", "b/Y.PNG=by"));
 }

@@ -6,14 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "lower_case.h"
-#include "recording_host.h"
+#include "recording_listener.h"
 #include "temp_tree.h"
 #include "walk.h"
 
 namespace rescase {
 namespace {
 
-using test::RecordingHost;
+using test::RecordingListener;
 using test::TempFolder;
 using test::touch;
 using test::treeListing;
@@ -28,9 +28,9 @@ TEST(LowerCaseFolderTree, ConvertsAFolderWhoseNameEndsInBlanksAsItself) {
   touch(temp / "Res " / "In Spaced.PNG", "spaced");
   touch(temp / "Res" / "In Plain.PNG", "plain");
   touch(temp / "Tab\t" / "In Tab.PNG", "tab");
-  RecordingHost host;
+  RecordingListener listener;
 
-  LowerCaseFolderTree(temp.path().string(), host);
+  LowerCaseFolderTree(temp.path().string(), listener);
 
   EXPECT_THAT(treeListing(temp.path()), ElementsAre("res /", "res /in spaced.png=spaced", "res/",
                                                     "res/in plain.png=plain", "tab\t/", "tab\t/in tab.png=tab"));
@@ -67,9 +67,9 @@ TEST(LowerCaseFolderTree, RenamesLinksButNeverFollowsThem) {
   touch(res / "Inner" / "Pic.PNG", "pic");
   fs::create_directory_symlink(temp / "Outside", res / "Out-Link");
   fs::create_directory_symlink("..", res / "Inner" / "Loop-Link");  // would walk round in a loop
-  RecordingHost host;
+  RecordingListener listener;
 
-  LowerCaseFolderTree(res.string(), host);
+  LowerCaseFolderTree(res.string(), listener);
 
   EXPECT_THAT(treeListing(temp / "Outside"), ElementsAre("Keep.PNG=outside"));
   EXPECT_THAT(treeListing(res), ElementsAre("inner/", "inner/loop-link->..", "inner/pic.png=pic",
@@ -84,9 +84,9 @@ TEST(LowerCaseFolderTree, NeverReplacesAnEntryThatHoldsTheLowerCaseName) {
   touch(temp / "a.Png", "a.Png");
   fs::create_directory(temp / "Dir");
   touch(temp / "dir" / "keep", "keep");
-  RecordingHost host;
+  RecordingListener listener;
 
-  const WalkSummary summary = LowerCaseFolderTree(temp.path().string(), host);
+  const WalkSummary summary = LowerCaseFolderTree(temp.path().string(), listener);
 
   // Which of A.PNG and a.Png gets a.png depends on the listing order.
   std::vector<std::string> listing = treeListing(temp.path());
@@ -100,13 +100,13 @@ TEST(LowerCaseFolderTree, NeverReplacesAnEntryThatHoldsTheLowerCaseName) {
                                        "icon.png=lower"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(listing, expected);
-  EXPECT_EQ(summary.refusedCount, 3u);
-  ASSERT_EQ(summary.refused.size(), 3u);
-  for (const Refusal& refusal : summary.refused) {
+  EXPECT_EQ(summary.refused, 3u);
+  ASSERT_EQ(listener.refusals.size(), 3u);
+  for (const Refusal& refusal : listener.refusals) {
     EXPECT_EQ(refusal.reason, RefusalReason::NameTaken);
     EXPECT_EQ(refusal.lowerCaseName, lowerCaseForm(fs::path(refusal.path).filename().string()));
   }
-  EXPECT_THAT(host.messages, IsEmpty());
+  EXPECT_THAT(listener.failedLevels, IsEmpty());
 }
 
 TEST(LowerCaseFolderTree, ReportsANameThatIsNotUtf8AndLeavesItAsItIs) {
@@ -114,14 +114,29 @@ TEST(LowerCaseFolderTree, ReportsANameThatIsNotUtf8AndLeavesItAsItIs) {
   const std::string gbk = "\xD7\xCA\xD4\xB4" "A.PNG";  // 资源A.PNG in GBK
   touch(temp / gbk, "gbk");
   touch(temp / "Next.PNG", "next");
-  RecordingHost host;
+  RecordingListener listener;
 
-  const WalkSummary summary = LowerCaseFolderTree(temp.path().string(), host);
+  LowerCaseFolderTree(temp.path().string(), listener);
 
   EXPECT_THAT(treeListing(temp.path()), ElementsAre("next.png=next", gbk + "=gbk"));
-  ASSERT_EQ(summary.refused.size(), 1u);
-  EXPECT_EQ(summary.refused[0].path, (temp / gbk).string());
-  EXPECT_EQ(summary.refused[0].reason, RefusalReason::NotValidText);
+  ASSERT_EQ(listener.refusals.size(), 1u);
+  EXPECT_EQ(listener.refusals[0].path, (temp / gbk).string());
+  EXPECT_EQ(listener.refusals[0].reason, RefusalReason::NotValidText);
+}
+
+TEST(LowerCaseFolderTree, ReportsEachRefusedEntryOfFoldersThatDifferOnlyInCase) {
+  TempFolder temp;
+  for (const char* folder : {"Sub", "sub"})
+    for (const char* file : {"X.PNG", "x.png"}) touch(temp / folder / file, std::string(folder) + "/" + file);
+  RecordingListener listener;
+
+  const WalkSummary summary = LowerCaseFolderTree(temp.path().string(), listener);
+
+  std::vector<std::string> refused;
+  for (const Refusal& refusal : listener.refusals)
+    refused.push_back(fs::path(refusal.path).lexically_relative(temp.path()).string());
+  EXPECT_THAT(refused, testing::UnorderedElementsAre("Sub/X.PNG", "Sub", "sub/X.PNG"));
+  EXPECT_EQ(summary.refused, 3u);
 }
 
 TEST(LowerCaseFolderTree, CountsEntriesThatALongListingYieldsAgainOnlyOnce) {
@@ -133,15 +148,14 @@ TEST(LowerCaseFolderTree, CountsEntriesThatALongListingYieldsAgainOnlyOnce) {
   for (int i = 0; i < kCollisions; ++i) touch(temp / ("entry_" + std::to_string(i) + ".png"), "taken");
   touch(temp / "Sub" / "Clash.PNG", "capital");
   touch(temp / "Sub" / "clash.png", "lower");
-  RecordingHost host;
+  RecordingListener listener;
 
-  const WalkSummary summary = LowerCaseFolderTree(temp.path().string(), host);
+  const WalkSummary summary = LowerCaseFolderTree(temp.path().string(), listener);
 
   EXPECT_EQ(summary.renamed, kFiles - kCollisions + 1u);
-  EXPECT_EQ(summary.refusedCount, kCollisions + 1u);
-  EXPECT_EQ(host.refusals.size(), kCollisions + 1u);
-  EXPECT_EQ(host.renames.size(), summary.renamed);
-  EXPECT_EQ(summary.refused.size(), WalkSummary::kRefusalsKept);
+  EXPECT_EQ(summary.refused, kCollisions + 1u);
+  EXPECT_EQ(listener.refusals.size(), kCollisions + 1u);
+  EXPECT_EQ(listener.renames.size(), summary.renamed);
   EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), kFiles + kCollisions + 1);
 }
 

@@ -9,21 +9,23 @@
 #include <set>
 
 #include "lower_case.h"
-#include "recording_host.h"
+#include "recording_listener.h"
 #include "temp_tree.h"
 #include "walk.h"
 
 namespace rescase {
 namespace {
 
-using test::RecordingHost;
+using test::RecordingListener;
 using test::TempFolder;
 using test::touch;
 namespace fs = std::filesystem;
 
+// Links in the tree lead out of it, into `bait`: a folder beside the tree,
+// full of capitals, that a walk which followed a link would rename.
 class RandomTree {
  public:
-  explicit RandomTree(unsigned seed) : random_(seed) {}
+  RandomTree(unsigned seed, fs::path bait) : random_(seed), bait_(std::move(bait)) {}
 
   // Fills `folder` to about `entries` entries; returns how many it made.
   int fill(const fs::path& folder, int entries, int depth) {
@@ -38,7 +40,7 @@ class RandomTree {
         ++made;
         made += fill(path, std::min(entries - made, 1 + pick(60)), depth + 1);
       } else if (kind == 2) {
-        fs::create_directory_symlink(pick(2) ? fs::path("..") : fs::path("/usr"), path);
+        fs::create_directory_symlink(pick(2) ? bait_ : bait_ / "Inner", path);
         ++made;
       } else {
         touch(path, "content " + std::to_string(++files_));
@@ -64,6 +66,7 @@ class RandomTree {
   }
 
   std::mt19937 random_;
+  fs::path bait_;
   int files_ = 0;
 };
 
@@ -90,23 +93,27 @@ TreeCensus census(const fs::path& root) {
 TEST(WalkProperty, LosesNothingAndReportsEveryEntryItCouldNotLowerCase) {
   for (unsigned seed : {1u, 2u, 3u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    TempFolder temp;
-    RandomTree(seed).fill(temp.path(), 3000, 0);
+    TempFolder temp, outside;
+    touch(outside / "Bait.PNG", "bait");
+    touch(outside / "Inner" / "Bait.PNG", "inner bait");
+    const std::vector<std::string> baitBefore = test::treeListing(outside.path());
+    RandomTree(seed, outside.path()).fill(temp.path(), 3000, 0);
     const TreeCensus before = census(temp.path());
-    RecordingHost host;
+    RecordingListener listener;
 
-    const WalkSummary summary = LowerCaseFolderTree(temp.path().string(), host);
+    const WalkSummary summary = LowerCaseFolderTree(temp.path().string(), listener);
 
     const TreeCensus after = census(temp.path());
     EXPECT_EQ(after.entries, before.entries);
     EXPECT_EQ(after.contents, before.contents);
+    EXPECT_EQ(test::treeListing(outside.path()), baitBefore);
     EXPECT_EQ(summary.failedLevels, 0u);
-    EXPECT_EQ(summary.refusedCount, host.refusals.size());
-    EXPECT_GT(summary.refusedCount, 0u);
+    EXPECT_EQ(summary.refused, listener.refusals.size());
+    EXPECT_GT(summary.refused, 0u);
     // A refusal names the entry as the walk found it, before the folders
     // above it were renamed: compare in the folders' final spelling.
     std::set<std::string> refused;
-    for (const Refusal& refusal : host.refusals) {
+    for (const Refusal& refusal : listener.refusals) {
       const fs::path relative = fs::path(refusal.path).lexically_relative(temp.path());
       EXPECT_TRUE(refused.insert((lowerCaseForm(relative.parent_path().string()) / relative.filename()).string())
                       .second)

@@ -3,13 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "recording_host.h"
+#include "recording_listener.h"
 #include "temp_tree.h"
 
 namespace rescase {
 namespace {
 
-using test::RecordingHost;
+using test::RecordingListener;
 using test::TempFolder;
 using test::touch;
 using test::treeListing;
@@ -22,17 +22,17 @@ TEST(LowerCaseFolderTree, ConvertsTheExampleTreeButNotTheChosenFolder) {
   const fs::path res = temp / "Res";
   touch(res / "Drawable-HDPI" / "Icon_Big.PNG", "icon");
   touch(res / "Values" / "Strings.XML", "strings");
-  RecordingHost host;
+  RecordingListener listener;
 
-  const WalkSummary summary = LowerCaseFolderTree(res.string(), host);
+  const WalkSummary summary = LowerCaseFolderTree(res.string(), listener);
 
   EXPECT_THAT(treeListing(res), ElementsAre("drawable-hdpi/", "drawable-hdpi/icon_big.png=icon", "values/",
                                             "values/strings.xml=strings"));
   EXPECT_TRUE(fs::is_directory(temp / "Res"));
   EXPECT_EQ(summary.renamed, 4u);
-  EXPECT_EQ(summary.refusedCount, 0u);
+  EXPECT_EQ(summary.refused, 0u);
   EXPECT_EQ(summary.failedLevels, 0u);
-  EXPECT_THAT(host.messages, IsEmpty());
+  EXPECT_THAT(listener.failedLevels, IsEmpty());
 }
 
 TEST(LowerCaseFolderTree, AppliesTheNameRuleToEveryKindOfEntry) {
@@ -47,9 +47,9 @@ TEST(LowerCaseFolderTree, AppliesTheNameRuleToEveryKindOfEntry) {
     else
       touch(temp / test::utf8Path(name), name);
   }
-  RecordingHost host;
+  RecordingListener listener;
 
-  const WalkSummary summary = LowerCaseFolderTree(temp.path().string(), host);
+  const WalkSummary summary = LowerCaseFolderTree(temp.path().string(), listener);
 
   std::vector<std::string> expected;
   for (const auto& [name, lowered] : names)
@@ -63,20 +63,20 @@ TEST(LowerCaseFolderTree, CallsThePumpOnceForEveryListedEntryDotsIncluded) {
   TempFolder temp;
   touch(temp / "A" / "B.PNG", "b");
   touch(temp / "C.PNG", "c");
-  RecordingHost host;
+  RecordingListener listener;
 
-  LowerCaseFolderTree(temp.path().string(), host);
+  LowerCaseFolderTree(temp.path().string(), listener);
 
   // The chosen folder lists ., .., A and C.PNG; A lists ., .. and B.PNG.
-  EXPECT_EQ(host.pumpCalls, 7);
+  EXPECT_EQ(listener.pumpCalls, 7);
 }
 
 TEST(LowerCaseFolderTree, UsesAStrippedFolderText) {
   TempFolder temp;
   touch(temp / "Icon.PNG", "icon");
-  RecordingHost host;
+  RecordingListener listener;
 
-  LowerCaseFolderTree("  " + temp.path().string() + "\n", host);
+  LowerCaseFolderTree("  " + temp.path().string() + "\n", listener);
 
   EXPECT_THAT(treeListing(temp.path()), ElementsAre("icon.png=icon"));
 }
@@ -85,11 +85,11 @@ TEST(LowerCaseFolderTree, RenamesNothingAndShowsNothingForATextThatNamesNoFolder
   TempFolder temp;
   touch(temp / "Icon.PNG", "icon");
   for (const std::string& text : {(temp / "Icon.PNG").string(), (temp / "Missing").string(), std::string("   ")}) {
-    RecordingHost host;
-    const WalkSummary summary = LowerCaseFolderTree(text, host);
+    RecordingListener listener;
+    const WalkSummary summary = LowerCaseFolderTree(text, listener);
     EXPECT_EQ(summary.renamed, 0u) << text;
-    EXPECT_EQ(host.pumpCalls, 0) << text;
-    EXPECT_THAT(host.messages, IsEmpty()) << text;
+    EXPECT_EQ(listener.pumpCalls, 0) << text;
+    EXPECT_THAT(listener.failedLevels, IsEmpty()) << text;
   }
   EXPECT_THAT(treeListing(temp.path()), ElementsAre("Icon.PNG=icon"));
 }

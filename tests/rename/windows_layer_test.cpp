@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "lower_case.h"
-#include "recording_host.h"
+#include "recording_listener.h"
 #include "temp_tree.h"
 #include "walk.h"
 #include "windows_file_system.h"
@@ -19,7 +19,7 @@
 namespace rescase {
 namespace {
 
-using test::RecordingHost;
+using test::RecordingListener;
 using test::touch;
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -88,11 +88,11 @@ class TempFolder : public test::TempFolder {
 // Renames one entry of `folder` through the layer.
 RenameResult renameIn(const fs::path& folder, const std::string& name, const std::string& newName) {
   auto listing = nativeFileSystem().openFolder(workingFolderText(folder.string()));
-  EXPECT_NE(listing, nullptr);
-  while (const Entry* entry = listing->next())
-    if (entry->name == name) return listing->rename(*entry, newName);
+  EXPECT_NE(listing.listing, nullptr);
+  while (const Entry* entry = listing.listing->next())
+    if (entry->name == name) return listing.listing->rename(*entry, newName);
   ADD_FAILURE() << name << " is not listed";
-  return {RenameStatus::Vanished, {}};
+  return RenameResult::vanished();
 }
 
 TEST(WindowsLayer, ListsAndLowerCasesEntriesWhateverTheirAttributes) {
@@ -116,9 +116,9 @@ TEST(WindowsLayer, ListsAndLowerCasesEntriesWhateverTheirAttributes) {
     c.folder ? touch(path / "Inner.PNG", "inner") : touch(path, "file");
     ASSERT_TRUE(::SetFileAttributesW(extended(path).c_str(), c.attributes)) << path;
   }
-  RecordingHost host;
+  RecordingListener listener;
 
-  const WalkSummary summary = LowerCaseFolderTree(temp.path().string(), host);
+  const WalkSummary summary = LowerCaseFolderTree(temp.path().string(), listener);
 
   std::vector<std::wstring> expected;
   for (const Case& c : cases) expected.push_back(c.lowered);
@@ -130,8 +130,8 @@ TEST(WindowsLayer, ListsAndLowerCasesEntriesWhateverTheirAttributes) {
     EXPECT_EQ(attributesOf(temp / c.lowered) & kKept, c.attributes & kKept) << utf8FromWide(c.lowered);
   }
   EXPECT_EQ(summary.renamed, cases.size() + 1);
-  EXPECT_EQ(summary.refusedCount, 0u);
-  EXPECT_THAT(host.messages, IsEmpty());
+  EXPECT_EQ(summary.refused, 0u);
+  EXPECT_THAT(listener.failedLevels, IsEmpty());
 }
 
 TEST(WindowsLayer, ChangesOnlyTheCaseOfFilesAndFolders) {
@@ -141,8 +141,8 @@ TEST(WindowsLayer, ChangesOnlyTheCaseOfFilesAndFolders) {
   touch(temp / "ABC.PNG", "file");
   touch(temp / "Drawable-HDPI" / "inner.png", "inner");
 
-  EXPECT_EQ(renameIn(temp.path(), "ABC.PNG", "abc.png").status, RenameStatus::Renamed);
-  EXPECT_EQ(renameIn(temp.path(), "Drawable-HDPI", "drawable-hdpi").status, RenameStatus::Renamed);
+  EXPECT_EQ(renameIn(temp.path(), "ABC.PNG", "abc.png").outcome, RenameResult::Outcome::Renamed);
+  EXPECT_EQ(renameIn(temp.path(), "Drawable-HDPI", "drawable-hdpi").outcome, RenameResult::Outcome::Renamed);
 
   EXPECT_THAT(storedNames(temp.path()), ElementsAre(L"abc.png", L"drawable-hdpi"));
   EXPECT_EQ(test::readFile(temp / "abc.png"), "file");
@@ -156,8 +156,8 @@ TEST(WindowsLayer, RefusesANameThatADifferentEntryHolds) {
   touch(temp / "Other.png", "other");
   touch(temp / "Folder" / "inner.png", "inner");
 
-  EXPECT_EQ(renameIn(temp.path(), "Other.png", "abc.png").status, RenameStatus::NameTaken);
-  EXPECT_EQ(renameIn(temp.path(), "Folder", "abc.png").status, RenameStatus::NameTaken);
+  EXPECT_EQ(renameIn(temp.path(), "Other.png", "abc.png").reason, RefusalReason::NameTaken);
+  EXPECT_EQ(renameIn(temp.path(), "Folder", "abc.png").reason, RefusalReason::NameTaken);
 
   EXPECT_THAT(storedNames(temp.path()), ElementsAre(L"ABC.png", L"Folder", L"Other.png"));
   EXPECT_EQ(test::readFile(temp / "ABC.png"), "holder");
@@ -180,12 +180,12 @@ TEST(WindowsLayer, ConvertsPathsLongerThanTheClassicLimit) {
   const std::wstring file = extended(deep / L"Deep.PNG");
   ASSERT_GT(file.size(), std::size_t{MAX_PATH} + 100);
   ASSERT_TRUE(createEmptyFile(file)) << ::GetLastError();
-  RecordingHost host;
+  RecordingListener listener;
 
-  const WalkSummary summary = LowerCaseFolderTree(temp.path().string(), host);
+  const WalkSummary summary = LowerCaseFolderTree(temp.path().string(), listener);
 
   EXPECT_EQ(summary.renamed, 7u);
-  EXPECT_EQ(summary.refusedCount, 0u);
+  EXPECT_EQ(summary.refused, 0u);
   EXPECT_NE(::GetFileAttributesW((deepLowered + L"\\deep.png").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
@@ -197,9 +197,9 @@ TEST(WindowsLayer, WalksIntoFoldersWhoseNamesEndInADotOrASpaceAsThemselves) {
     ASSERT_TRUE(::CreateDirectoryW(extended(temp / folder).c_str(), nullptr)) << ::GetLastError();
     ASSERT_TRUE(createEmptyFile(extended(temp / folder) + L"\\In" + folder + L"X.PNG")) << ::GetLastError();
   }
-  RecordingHost host;
+  RecordingListener listener;
 
-  const WalkSummary summary = LowerCaseFolderTree(temp.path().string(), host);
+  const WalkSummary summary = LowerCaseFolderTree(temp.path().string(), listener);
 
   EXPECT_THAT(storedNames(temp.path()), ElementsAre(L"res", L"res ", L"res."));
   EXPECT_THAT(storedNames(temp / L"res"), ElementsAre(L"inresx.png"));
@@ -219,9 +219,9 @@ TEST(WindowsLayer, RenamesALinkToAFolderButNeverWalksIntoIt) {
                         SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
   if (attributesOf(res / "Out-Link") == INVALID_FILE_ATTRIBUTES)
     GTEST_SKIP() << "this system makes no symbolic link to a folder (Wine 8 cannot)";
-  RecordingHost host;
+  RecordingListener listener;
 
-  LowerCaseFolderTree(res.string(), host);
+  LowerCaseFolderTree(res.string(), listener);
 
   EXPECT_THAT(storedNames(temp / "Outside"), ElementsAre(L"Keep.PNG"));
   EXPECT_THAT(storedNames(res), ElementsAre(L"inner.png", L"out-link"));
@@ -237,14 +237,14 @@ TEST(WindowsLayer, ReportsANameWithALoneSurrogateAndStillWalksIntoIt) {
   touch(temp / folder / "Inner.PNG", "inner");
   if (storedNames(temp.path()) != std::vector<std::wstring>{folder, file})
     GTEST_SKIP() << "this file system does not give a lone surrogate back as it was written";
-  RecordingHost host;
+  RecordingListener listener;
 
-  const WalkSummary summary = LowerCaseFolderTree(temp.path().string(), host);
+  const WalkSummary summary = LowerCaseFolderTree(temp.path().string(), listener);
 
   EXPECT_EQ(storedNames(temp.path()), (std::vector<std::wstring>{folder, file}));
   EXPECT_THAT(storedNames(temp / folder), ElementsAre(L"inner.png"));
-  ASSERT_EQ(summary.refused.size(), 2u);
-  for (const Refusal& refusal : summary.refused) EXPECT_EQ(refusal.reason, RefusalReason::NotValidText);
+  ASSERT_EQ(listener.refusals.size(), 2u);
+  for (const Refusal& refusal : listener.refusals) EXPECT_EQ(refusal.reason, RefusalReason::NotValidText);
 }
 
 struct FolderTextCase {
@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FolderText, ThatIsNotUtf8NamesNoFolder) {
   EXPECT_EQ(extendedLengthPath("D:\\\xD7\xCA\xD4\xB4\\"), std::nullopt);  // 资源 in GBK
-  EXPECT_EQ(nativeFileSystem().openFolder("D:\\\xD7\xCA\xD4\xB4\\"), nullptr);
+  EXPECT_EQ(nativeFileSystem().openFolder("D:\\\xD7\xCA\xD4\xB4\\").listing, nullptr);
 }
 
 struct WideNameCase {

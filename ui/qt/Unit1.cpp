@@ -50,7 +50,8 @@ QIcon mainIcon() {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm1>()) {
+TForm1::TForm1(QWidget* parent, FileSystem& fileSystem)
+    : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), fileSystem_(fileSystem) {
   ui->setupUi(this);
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                  Qt::WindowCloseButtonHint);
@@ -77,11 +78,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
 
 TForm1::~TForm1() = default;
 
-void TForm1::btn_selectFolderClick() { ConvertFolder(nativeFileSystem()); }
-
-void TForm1::ConvertFolder(FileSystem& fileSystem) {
+void TForm1::btn_selectFolderClick() {
   QtPlatform platform(*this, *ui->txt_folderPath);
-  ui::ConvertChosenFolder(platform, fileSystem);
+  ui::ConvertChosenFolder(platform, fileSystem_);
 }
 
 void TForm1::Label9Click() { QDesktopServices::openUrl(QUrl(QString::fromUtf8(kMakerHomePage))); }

@@ -15,7 +15,8 @@ class TForm1 : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TForm1(QWidget* parent = nullptr);
+  // The convert command works on `fileSystem`; tests pass one of their own.
+  explicit TForm1(QWidget* parent = nullptr, rescase::FileSystem& fileSystem = rescase::nativeFileSystem());
   ~TForm1() override;
 
  public slots:
@@ -24,13 +25,11 @@ class TForm1 : public QWidget {
   // whole second conversion inside the first.
   void btn_selectFolderClick();
 
-  // The same command over a given file system; a test passes one of its own.
-  void ConvertFolder(rescase::FileSystem& fileSystem);
-
   void Label9Click();
   void Label9MouseEnter();
   void Label9MouseLeave();
 
  private:
   std::unique_ptr<Ui::TForm1> ui;
+  rescase::FileSystem& fileSystem_;
 };

@@ -6,9 +6,12 @@
 #include <QUrl>
 #include <QtTest>
 
+#include "layout.h"
 #include "maker.h"
 #include "modal_driver.h"
+#include "qt_platform.h"
 #include "shown_form.h"
+#include "texts.h"
 
 class FormLayoutTest : public QObject {
   Q_OBJECT
@@ -26,12 +29,15 @@ class FormLayoutTest : public QObject {
     QTest::addColumn<QPoint>("position");
     QTest::addColumn<QSize>("size");  // empty: sized to its text
     QTest::addColumn<QString>("text");
-    QTest::newRow("btn_selectFolder") << "btn_selectFolder" << "QPushButton" << QPoint(8, 8) << QSize(137, 25)
-                                      << "选择指定文件夹";
-    QTest::newRow("btn_ReName") << "btn_ReName" << "QPushButton" << QPoint(8, 40) << QSize(137, 25)
-                                << "批量小写重命名";
-    QTest::newRow("txt_folderPath") << "txt_folderPath" << "QLabel" << QPoint(152, 8) << QSize()
-                                    << QStringLiteral("当前选择的文件夹:") + QString(143, ' ');
+    using namespace rescase::ui;
+    const QSize button(BUTTON_WIDTH, BUTTON_HEIGHT);
+    QTest::newRow("btn_selectFolder") << "btn_selectFolder" << "QPushButton"
+                                      << QPoint(BTN_SELECTFOLDER_LEFT, BTN_SELECTFOLDER_TOP) << button
+                                      << fromUtf8(kSelectFolderButton);
+    QTest::newRow("btn_ReName") << "btn_ReName" << "QPushButton" << QPoint(BTN_RENAME_LEFT, BTN_RENAME_TOP)
+                                << button << fromUtf8(kRenameButton);
+    QTest::newRow("txt_folderPath") << "txt_folderPath" << "QLabel" << QPoint(TXT_FOLDERPATH_LEFT, TXT_FOLDERPATH_TOP)
+                                    << QSize() << QStringLiteral("当前选择的文件夹:") + QString(143, ' ');
   }
 
   void controls() {
@@ -52,7 +58,7 @@ class FormLayoutTest : public QObject {
   void creditLabelHasTwoLinesJoinedByCrLf() {
     auto* label = form_->findChild<QLabel*>("Label9");
     QVERIFY(label != nullptr);
-    QCOMPARE(label->pos(), QPoint(8, 82));
+    QCOMPARE(label->pos(), QPoint(LABEL9_LEFT, LABEL9_TOP));
     const QStringList lines = label->text().split("\r\n");
     QCOMPARE(lines.size(), 2);
     const QString host = QUrl(rescase::kMakerHomePage).host();
@@ -70,8 +76,8 @@ class FormLayoutTest : public QObject {
 
   void windowPlaceTitleAndFrame() {
     QCOMPARE(form_->objectName(), QStringLiteral("Form1"));
-    QCOMPARE(form_->pos(), QPoint(194, 219));
-    QCOMPARE(form_->size(), QSize(680, 115));
+    QCOMPARE(form_->pos(), QPoint(FORM1_LEFT, FORM1_TOP));
+    QCOMPARE(form_->size(), QSize(FORM1_CLIENT_WIDTH, FORM1_CLIENT_HEIGHT));
     const QString title = form_->windowTitle();
     QVERIFY2(title.contains(QStringLiteral("Android资源图片批量小写重命名")), qPrintable(title));
     QVERIFY(title.contains(rescase::kMakerHomePage));
@@ -86,7 +92,7 @@ class FormLayoutTest : public QObject {
 
   void fontFallsBackToSimplifiedChinese() {
     const QFont font = form_->font();
-    QCOMPARE(font.pixelSize(), 11);
+    QCOMPARE(font.pixelSize(), FORM1_FONT_PIXELS);
     QCOMPARE(font.families().front(), QStringLiteral("MS Sans Serif"));
     // The family Qt really uses must be one of ours and hold the glyphs,
     // not whatever the font matcher substitutes.

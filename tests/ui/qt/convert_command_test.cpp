@@ -8,9 +8,12 @@
 #include <filesystem>
 
 #include "modal_driver.h"
-#include "refusal_report.h"
+#include "qt_platform.h"
 #include "shown_form.h"
+#include "texts.h"
 #include "tree_on_disk.h"
+#include "tripwire_file_system.h"
+#include "window_report.h"
 
 namespace {
 
@@ -20,7 +23,8 @@ using rescase::test::touch;
 using rescase::test::treeListing;
 namespace fs = std::filesystem;
 
-const QString kDone = QStringLiteral("转换完成    ");
+const QString kDone = fromUtf8(rescase::ui::kConversionDone);
+constexpr int kEntriesListed = int(rescase::ui::kEntriesListed);
 
 QString qPath(const fs::path& path) { return QString::fromStdString(path.string()); }
 
@@ -115,7 +119,7 @@ class ConvertCommandTest : public QObject {
   void refusedEntriesGetABoxOfTheirOwn_data() {
     QTest::addColumn<int>("collisions");
     QTest::newRow("one") << 1;
-    QTest::newRow("more than are listed") << int(kRefusalsListed) + 2;
+    QTest::newRow("more than are listed") << kEntriesListed + 2;
   }
 
   void refusedEntriesGetABoxOfTheirOwn() {
@@ -138,7 +142,7 @@ class ConvertCommandTest : public QObject {
     // A count, then each listed entry's path with its reason below it.
     const QStringList lines = driver_->texts().back().split('\n');
     QCOMPARE(lines.front(), QStringLiteral("%1 个条目保留了原来的名称：").arg(collisions));
-    const int listed = std::min(collisions, int(kRefusalsListed));
+    const int listed = std::min(collisions, kEntriesListed);
     QCOMPARE(lines.size(), 1 + 2 * listed + (collisions > listed ? 1 : 0));
     const QString folder = QDir::toNativeSeparators(qPath(temp.path())) + QDir::separator();
     for (int i = 0; i < listed; ++i) {
@@ -158,6 +162,11 @@ class ConvertCommandTest : public QObject {
 
   void refusesTheRootOfTheSystem() {
     QFETCH(bool, throughLink);
+    // Were the guard ever broken, the walk would meet a file system that
+    // opens nothing, not the machine's own.
+    rescase::test::TripwireFileSystem tripwire;
+    form_ = rescase::test::showForm(tripwire);
+    QVERIFY(form_ != nullptr);
     TempFolder temp;
     fs::create_directory_symlink("/", temp / "Root");
     const QString firstLabel = label();
@@ -165,8 +174,10 @@ class ConvertCommandTest : public QObject {
 
     click();
 
-    QCOMPARE(driver_->texts(), QStringList{rootRefusalText()});
+    QCOMPARE(driver_->texts(), QStringList{fromUtf8(rescase::ui::kRootRefused)});
     QCOMPARE(label(), firstLabel);
+    QCOMPARE(tripwire.opened, 0);
+    form_.reset();  // before the tripwire goes
   }
 
   void secondConversionRunsInsideTheFirst() {

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <utility>
+
+#include "file_system.h"
+
+namespace rescase::test {
+
+// A listing that passes every call on to a real one: a test's decorator
+// overrides only what it changes.
+class ForwardingListing : public FolderListing {
+ public:
+  explicit ForwardingListing(std::unique_ptr<FolderListing> real) : real_(std::move(real)) {}
+
+  const Entry* next() override { return real_->next(); }
+  bool isFolder(const Entry& entry) override { return real_->isFolder(entry); }
+  OpenedFolder openFolder(const Entry& entry) override { return real_->openFolder(entry); }
+  bool holdsFile(const Entry& folder, std::string_view name) override { return real_->holdsFile(folder, name); }
+  RenameResult rename(const Entry& entry, std::string_view newName) override { return real_->rename(entry, newName); }
+  FolderId id() override { return real_->id(); }
+
+ private:
+  std::unique_ptr<FolderListing> real_;
+};
+
+}  // namespace rescase::test

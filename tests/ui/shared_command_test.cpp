@@ -1,0 +1,210 @@
+// The convert command that both windows run, over a platform that records
+// what a window would show, and over real folders on disk.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <set>
+#include <stdexcept>
+
+#include "convert_command.h"
+#include "forwarding_listing.h"
+#include "temp_tree.h"
+#include "texts.h"
+#include "tripwire_file_system.h"
+#include "walk.h"
+#include "window_report.h"
+
+namespace rescase::ui {
+namespace {
+
+using test::TempFolder;
+using test::touch;
+using test::treeListing;
+using testing::ElementsAre;
+using testing::IsEmpty;
+namespace fs = std::filesystem;
+
+struct RecordingPlatform final : WindowPlatform {
+  std::deque<std::optional<std::string>> choices;  // what the user picks, in turn; nullopt cancels
+  std::vector<std::string> instructions, labels, boxes;
+  int pumpCalls = 0;
+  std::function<void()> onPump;
+
+  std::optional<std::string> ChooseFolder(std::string_view instruction) override {
+    instructions.emplace_back(instruction);
+    if (choices.empty()) throw std::runtime_error("an unexpected chooser");
+    std::optional<std::string> choice = choices.front();
+    choices.pop_front();
+    return choice;
+  }
+  void SetFolderLabel(std::string_view text) override { labels.emplace_back(text); }
+  void ShowMessageBox(std::string_view text) override { boxes.emplace_back(text); }
+  void ProcessPendingEvents() override {
+    ++pumpCalls;
+    if (onPump) onPump();
+  }
+};
+
+// Opens folders through the real file system, except those named in
+// `unlisted`, which cannot be listed, and those in `failing`, whose listing
+// fails at its first entry. Folders are named by their texts as the walk
+// builds them.
+class FaultyFolders final : public FileSystem {
+ public:
+  std::set<std::string> unlisted, failing;
+
+  OpenedFolder openFolder(const std::string& folderText) override {
+    if (unlisted.contains(folderText)) return OpenedFolder::failed(OpenedFolder::Problem::CannotList, "Input/output error");
+    return wrap(nativeFileSystem().openFolder(folderText), folderText);
+  }
+
+ private:
+  class Listing final : public test::ForwardingListing {
+   public:
+    Listing(std::unique_ptr<FolderListing> real, std::string folderText, FaultyFolders& owner)
+        : ForwardingListing(std::move(real)), folderText_(std::move(folderText)), owner_(owner) {}
+    const Entry* next() override {
+      if (owner_.failing.contains(folderText_)) throw std::runtime_error("injected");
+      return ForwardingListing::next();
+    }
+    OpenedFolder openFolder(const Entry& entry) override {
+      const std::string text = folderText_ + entry.name + kSeparator;
+      if (owner_.unlisted.contains(text)) return OpenedFolder::failed(OpenedFolder::Problem::CannotList, "Input/output error");
+      return owner_.wrap(ForwardingListing::openFolder(entry), text);
+    }
+
+   private:
+    std::string folderText_;
+    FaultyFolders& owner_;
+  };
+
+  OpenedFolder wrap(OpenedFolder real, const std::string& folderText) {
+    if (!real.listing) return real;
+    return OpenedFolder::opened(std::make_unique<Listing>(std::move(real.listing), folderText, *this));
+  }
+};
+
+std::string text(const fs::path& path) { return path.string(); }
+
+TEST(ConvertChosenFolder, ConvertsTheChosenFolderAndSaysSo) {
+  TempFolder temp;
+  const fs::path res = temp / "Res";
+  touch(res / "Drawable-HDPI" / "Icon_Big.PNG", "icon");
+  touch(res / "Values" / "Strings.XML", "strings");
+  RecordingPlatform platform;
+  platform.choices = {text(res)};
+
+  ConvertChosenFolder(platform);
+
+  EXPECT_THAT(platform.instructions, ElementsAre(kChooseFolderInstruction));
+  EXPECT_THAT(platform.labels, ElementsAre(text(res) + "      "));
+  EXPECT_THAT(treeListing(res), ElementsAre("drawable-hdpi/", "drawable-hdpi/icon_big.png=icon", "values/",
+                                            "values/strings.xml=strings"));
+  EXPECT_THAT(platform.boxes, ElementsAre(kConversionDone));
+  // Res lists ., .. and its two folders; each of them ., .. and one file.
+  EXPECT_EQ(platform.pumpCalls, 4 + 3 + 3);
+}
+
+TEST(ConvertChosenFolder, DoesNothingWhenTheUserCancels) {
+  RecordingPlatform platform;
+  platform.choices = {std::nullopt};
+  test::TripwireFileSystem tripwire;
+
+  ConvertChosenFolder(platform, tripwire);
+
+  EXPECT_THAT(platform.labels, IsEmpty());
+  EXPECT_THAT(platform.boxes, IsEmpty());
+  EXPECT_EQ(tripwire.opened, 0);
+}
+
+TEST(ConvertChosenFolder, ReportsEveryEntryThatKeepsItsNameAfterTheCompletionBox) {
+  TempFolder temp;
+  touch(temp / "A.PNG", "capital");
+  touch(temp / "a.png", "lower");
+  touch(temp / "Unread" / "X.PNG", "x");
+  FaultyFolders fileSystem;
+  fileSystem.unlisted = {workingFolderText(text(temp / "Unread"))};
+  RecordingPlatform platform;
+  platform.choices = {text(temp.path())};
+
+  ConvertChosenFolder(platform, fileSystem);
+
+  ASSERT_EQ(platform.boxes.size(), 2u);
+  EXPECT_EQ(platform.boxes[0], kConversionDone);
+  const std::string& report = platform.boxes[1];
+  EXPECT_THAT(report, testing::StartsWith("2 个条目保留了原来的名称：\n"));
+  EXPECT_THAT(report, testing::HasSubstr("\n" + text(temp / "A.PNG") + "\n    已有另一个条目名为“a.png”"));
+  // The folder that could not be listed is named where it is now, after
+  // its own rename, with the system's words.
+  EXPECT_THAT(report, testing::HasSubstr("\n" + text(temp / "unread") + "\n    无法列出其中的条目（Input/output error）"));
+  EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 4);
+}
+
+TEST(ConvertChosenFolder, ReportsEachRepositoryFolderItLeftAloneAfterTheCompletionBox) {
+  for (const bool collision : {false, true}) {
+    SCOPED_TRACE(collision ? "with a refusal" : "alone");
+    TempFolder temp;
+    touch(temp / "Lib" / ".git" / "HEAD", "ref: refs/heads/Main\n");
+    touch(temp / "Lib" / "Icon.PNG", "icon");
+    if (collision) {
+      touch(temp / "A.PNG", "capital");
+      touch(temp / "a.png", "lower");
+    }
+    RecordingPlatform platform;
+    platform.choices = {text(temp.path())};
+
+    ConvertChosenFolder(platform);
+
+    const std::string refusals =
+        collision ? "1 个条目保留了原来的名称：\n" + text(temp / "A.PNG") + "\n    已有另一个条目名为“a.png”\n\n" : "";
+    const std::string skips = "1 个文件夹未作改动：\n" + text(temp / "Lib" / ".git") + "\n    版本库自身的文件不会被重命名";
+    EXPECT_THAT(platform.boxes, ElementsAre(kConversionDone, refusals + skips));
+    EXPECT_TRUE(fs::exists(temp / "lib" / ".git" / "HEAD"));
+  }
+}
+
+TEST(ConvertChosenFolder, ReportsAChosenFolderThatCannotBeListed) {
+  TempFolder temp;
+  touch(temp / "A.PNG", "a");
+  FaultyFolders fileSystem;
+  fileSystem.unlisted = {workingFolderText(text(temp.path()))};
+  RecordingPlatform platform;
+  platform.choices = {text(temp.path())};
+
+  ConvertChosenFolder(platform, fileSystem);
+
+  EXPECT_THAT(platform.boxes, ElementsAre(kConversionDone, "1 个条目保留了原来的名称：\n" + text(temp.path()) +
+                                                               "\n    无法列出其中的条目（Input/output error）"));
+  EXPECT_THAT(treeListing(temp.path()), ElementsAre("A.PNG=a"));
+}
+
+TEST(ConvertChosenFolder, ShowsThePartialFailureOncePerFailedLevelAndStillCompletes) {
+  TempFolder temp;
+  touch(temp / "A" / "X.PNG", "ax");
+  touch(temp / "B" / "Y.PNG", "by");
+  touch(temp / "Top.PNG", "top");
+  FaultyFolders fileSystem;
+  fileSystem.failing = {workingFolderText(text(temp / "A")), workingFolderText(text(temp / "B"))};
+  RecordingPlatform platform;
+  platform.choices = {text(temp.path())};
+
+  ConvertChosenFolder(platform, fileSystem);
+
+  EXPECT_THAT(platform.boxes, ElementsAre(kPartialFailure, kPartialFailure, kConversionDone));
+  EXPECT_THAT(treeListing(temp.path()), ElementsAre("a/", "a/X.PNG=ax", "b/", "b/Y.PNG=by", "top.png=top"));
+}
+
+TEST(ConvertChosenFolder, ShowsTheCommandFailureForAFaultOutsideTheWalk) {
+  RecordingPlatform platform;  // no choice prepared: the chooser throws
+
+  ConvertChosenFolder(platform);
+
+  EXPECT_THAT(platform.boxes, ElementsAre(kCommandFailed));
+}
+
+}  // namespace
+}  // namespace rescase::ui
