@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <span>
-#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "fingerprint.h"
 #include "lower_case.h"
@@ -52,12 +53,15 @@ constexpr std::array<std::string_view, 54> kJavaKeywords = {
     "static",    "strictfp",   "super",        "switch",    "synchronized", "this",  "throw",   "throws",
     "transient", "true",       "try",          "void",      "volatile",  "while"};
 static_assert(std::is_sorted(kJavaKeywords.begin(), kJavaKeywords.end()));
+constexpr std::size_t kLongestJavaKeyword = std::string_view("synchronized").size();
 
-char asciiLower(char c) { return isCapital(c) ? char(c - 'A' + 'a') : c; }
+constexpr char asciiLower(char c) { return isCapital(c) ? char(c - 'A' + 'a') : c; }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+  return true;
 }
 
 bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
@@ -67,9 +71,14 @@ bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
 // The build's default list of names to skip, which it matches without regard
 // to case: a CVS folder that the walk made "cvs" is still skipped.
 bool isSkippedByTheBuild(std::string_view name, bool isFolder) {
-  return name.starts_with('.') || name.ends_with('~') || endsWithIgnoringCase(name, ".scc") ||
-         equalsIgnoringCase(name, "thumbs.db") || equalsIgnoringCase(name, "picasa.ini") ||
-         equalsIgnoringCase(name, "cvs") || (isFolder && name.starts_with('_'));
+  if (name.empty()) return false;
+  if (name.front() == '.' || name.back() == '~' || (isFolder && name.front() == '_')) return true;
+  switch (name.size()) {  // the lengths first: this runs for every entry of a resource folder
+    case 3: return equalsIgnoringCase(name, "cvs");
+    case 9: return equalsIgnoringCase(name, "thumbs.db") || endsWithIgnoringCase(name, ".scc");
+    case 10: return equalsIgnoringCase(name, "picasa.ini") || endsWithIgnoringCase(name, ".scc");
+    default: return asciiLower(name.back()) == 'c' && endsWithIgnoringCase(name, ".scc");
+  }
 }
 
 // The type that a folder's name begins with; the build tells types apart by
@@ -84,101 +93,157 @@ const ResourceType* resourceTypeOf(std::string_view folderName) {
 // Where the extension starts: ".9.png", a nine-patch image, is one.
 std::size_t extensionStart(std::string_view name) {
   constexpr std::string_view kNinePatch = ".9.png";
-  if (name.size() > kNinePatch.size() && endsWithIgnoringCase(name, kNinePatch))
+  if (name.size() > kNinePatch.size() && asciiLower(name.back()) == 'g' && endsWithIgnoringCase(name, kNinePatch))
     return name.size() - kNinePatch.size();
   return std::min(name.rfind('.'), name.size());
 }
 
-// The character at the front of `text`: a whole UTF-8 character, or one byte
-// of a name that is not UTF-8.
-std::string firstCharacter(std::string_view text) {
-  const std::optional<Utf8Character> character = decodeUtf8(text);
-  return std::string(text.substr(0, character ? character->length : 1));
+bool takesExtension(const ResourceType& type, std::string_view extension) {
+  if (type.extensions.empty()) return true;
+  char lowered[8];
+  if (extension.size() > sizeof lowered) return false;  // longer than any the build takes
+  std::transform(extension.begin(), extension.end(), lowered, asciiLower);
+  const std::string_view loweredExtension(lowered, extension.size());
+  return std::find(type.extensions.begin(), type.extensions.end(), loweredExtension) != type.extensions.end();
 }
 
-std::optional<AndroidProblem> judgeFile(const ResourceType& type, std::string_view name) {
+// What breaks a name: the reason, and the part of the name it is about.
+struct Fault {
+  AndroidReason reason;
+  std::size_t detailStart;
+  std::size_t detailLength;
+};
+
+AndroidProblem problemOf(std::string_view name, const Fault& fault) {
+  return {std::string(name), fault.reason, std::string(name.substr(fault.detailStart, fault.detailLength))};
+}
+
+// The length of the character at the front of `text`: a whole UTF-8
+// character, or one byte of a name that is not UTF-8.
+std::size_t firstCharacterLength(std::string_view text) {
+  const std::optional<Utf8Character> character = decodeUtf8(text);
+  return character ? character->length : 1;
+}
+
+std::optional<Fault> fileFault(const ResourceType& type, std::string_view name) {
   if (isSkippedByTheBuild(name, false)) return std::nullopt;
   const std::size_t dot = extensionStart(name);
-  const std::string_view extension = name.substr(dot);
-  if (!type.extensions.empty() && std::none_of(type.extensions.begin(), type.extensions.end(), [&](auto allowed) {
-        return equalsIgnoringCase(extension, allowed);
-      }))
-    return AndroidProblem{std::string(name), AndroidReason::BadExtension, std::string(extension)};
+  if (!takesExtension(type, name.substr(dot))) return Fault{AndroidReason::BadExtension, dot, name.size() - dot};
   if (type.namesFree) return std::nullopt;
   const std::string_view stem = name.substr(0, dot);
+  bool lettersOnly = true;  // as every keyword but "_"
   for (std::size_t i = 0; i < stem.size(); ++i) {
     const char c = stem[i];
-    if ((c >= 'a' && c <= 'z') || c == '_') continue;
-    if (c >= '0' && c <= '9') {
-      if (i > 0) continue;
-      return AndroidProblem{std::string(name), AndroidReason::BadStart, std::string(1, c)};
-    }
-    return AndroidProblem{std::string(name), AndroidReason::BadCharacter, firstCharacter(stem.substr(i))};
+    if (c >= 'a' && c <= 'z') continue;
+    lettersOnly = false;
+    if (c == '_' || (c >= '0' && c <= '9' && i > 0)) continue;
+    if (c >= '0' && c <= '9') return Fault{AndroidReason::BadStart, 0, 1};
+    return Fault{AndroidReason::BadCharacter, i, firstCharacterLength(stem.substr(i))};
   }
-  if (std::binary_search(kJavaKeywords.begin(), kJavaKeywords.end(), stem))
-    return AndroidProblem{std::string(name), AndroidReason::JavaKeyword, std::string(stem)};
+  if ((lettersOnly || stem == "_") && stem.size() <= kLongestJavaKeyword &&
+      std::binary_search(kJavaKeywords.begin(), kJavaKeywords.end(), stem))
+    return Fault{AndroidReason::JavaKeyword, 0, stem.size()};
   return std::nullopt;
 }
+
+std::optional<Fault> folderInResFault(std::string_view name) {
+  if (isSkippedByTheBuild(name, true) || resourceTypeOf(name)) return std::nullopt;
+  return Fault{AndroidReason::NotAResourceType, 0, std::min(name.find('-'), name.size())};
+}
+
+// The fingerprints of the paths sent so far: open addressing in one array,
+// since a tree may have as many problems as entries and a node per entry
+// would cost more than the judgement.
+class FingerprintSet {
+ public:
+  // Whether the fingerprint was new.
+  bool insert(std::uint64_t fingerprint) {
+    if (fingerprint == kEmpty) fingerprint = 1;
+    if (2 * (count_ + 1) > slots_.size()) grow();
+    // Fibonacci hashing: the top bits of the product spread even fingerprints
+    // that differ only in their low bits.
+    for (std::size_t i = (fingerprint * 0x9e3779b97f4a7c15ull) >> shift_;; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i] == fingerprint) return false;
+      if (slots_[i] == kEmpty) {
+        slots_[i] = fingerprint;
+        ++count_;
+        return true;
+      }
+    }
+  }
+
+ private:
+  static constexpr std::uint64_t kEmpty = 0;
+
+  void grow() {
+    std::vector<std::uint64_t> old(std::max<std::size_t>(64, 2 * slots_.size()), kEmpty);
+    old.swap(slots_);
+    shift_ = 64 - std::countr_zero(slots_.size());
+    count_ = 0;
+    for (std::uint64_t fingerprint : old)
+      if (fingerprint != kEmpty) insert(fingerprint);
+  }
+
+  std::vector<std::uint64_t> slots_;  // a power of two of them, at most half taken
+  int shift_ = 64;                     // 64 less the bits of a slot's index
+  std::size_t count_ = 0;
+};
 
 std::string_view lastComponent(std::string_view folderText) {
   if (folderText.size() > 1 && folderText.back() == kSeparator) folderText.remove_suffix(1);
   return folderText.substr(folderText.rfind(kSeparator) + 1);
 }
 
-// Rides on the walk: judges each entry once it has its final name, and hands
-// every call on to the front end's listener.
+}  // namespace
+
+// Judges each entry of a walk once it has its final name.
 //
 // Contents come before their folder, so a folder's final name is known only
-// after its files were judged. Each level of the walk holds what it found
-// until its folder's own EntryFinished, judged meanwhile by the name the
-// folder will most likely get, its lower-case form, and gives it on to the
-// level above under the folder's final name. Only at the chosen folder,
-// whose name stays, is a path final. The walk's levels a fault ended never
-// finish: they are closed with the name from their folder text when the next
-// call comes from further up, or at the end.
-class AndroidNameCheck final : public WalkListener {
+// after its files were judged: they are judged by the name it will most
+// likely get, its lower-case form, and a problem below it waits. A waiting
+// problem names its folder by a node that takes the folder's final name once
+// that is known; only folders with problems below them get one. When a
+// folder directly inside the chosen one finishes, every name on the paths
+// below it is final, and its problems go out. The walk's levels that a fault
+// ended never finish: they keep the name from their folder text, and are
+// closed when the next call comes from further up, or at the end.
+class AndroidNameCheck {
  public:
-  explicit AndroidNameCheck(WalkListener& next) : next_(next) {}
+  explicit AndroidNameCheck(AndroidNameListener& listener) : listener_(listener) {}
 
-  void EntryListed() override { next_.EntryListed(); }
-
-  void FolderEntered(std::string_view folderText) override {
+  void folderEntered(std::string_view folderText) {
     const std::string_view name = lastComponent(folderText);
     levelFor(folderText.substr(0, folderText.size() - name.size() - 1));
-    levels_.push_back(Level(folderText, lowerCaseForm(name)));
-    next_.FolderEntered(folderText);
+    levels_.emplace_back(folderText, lowerCaseForm(name));
   }
 
-  void EntryFinished(std::string_view folderText, std::string_view finalName, bool isFolder) override {
-    if (isFolder) {
-      // The finished folder's level is the one above `folderText`'s.
-      while (levels_.size() > 2 && levels_[levels_.size() - 2].text != folderText) closeUnfinishedLevel();
+  void fileFinished(std::string_view folderText, std::string_view finalName) {
+    levelFor(folderText);
+    if (const ResourceType* type = levels_.back().type)
+      if (const std::optional<Fault> fault = fileFault(*type, finalName)) found(finalName, *fault, true);
+  }
+
+  void folderFinished(std::string_view folderText, std::string_view finalName) {
+    if (levels_.empty()) chosenFolderIs(folderText);
+    // Its level is the one after `folderText`'s, unless the walk left it
+    // alone (a repository's own) and never entered it.
+    while (levels_.size() > 1 && levels_.back().text != folderText && levels_[levels_.size() - 2].text != folderText)
+      closeUnfinishedLevel();
+    if (levels_.size() == 1 || levels_.back().text == folderText)
+      judgeFolder(finalName);
+    else
       finishLevel(finalName);
-    } else if (Level& level = levelFor(folderText); level.type) {
-      if (std::optional<AndroidProblem> problem = judgeFile(*level.type, finalName)) hold(level, std::move(*problem), true);
-    }
-    next_.EntryFinished(folderText, finalName, isFolder);
   }
 
-  void EntryRenamed(std::string_view folderText, std::string_view oldName, std::string_view newName) override {
-    next_.EntryRenamed(folderText, oldName, newName);
-  }
-  void EntryRefused(const Refusal& refusal) override { next_.EntryRefused(refusal); }
-  void LevelFailed(std::string_view folderText, std::string_view error) override {
-    next_.LevelFailed(folderText, error);
-  }
-
-  // Once the walk has returned.
-  std::vector<AndroidProblem> problems() && {
+  // Once the walk has returned; the next walk starts afresh.
+  void walkFinished() {
     while (levels_.size() > 1) closeUnfinishedLevel();
-    return std::move(found_);
+    levels_.clear();
   }
 
  private:
-  struct Held {
-    AndroidProblem problem;  // its path below the level's folder
-    bool byFolderName;       // judged by the folder's name, so void if that name is not the final one
-  };
+  // The chosen folder has no node: its text begins every path.
+  static constexpr std::size_t kNoNode = SIZE_MAX;
 
   struct Level {
     Level(std::string_view text, std::string name)
@@ -190,80 +255,164 @@ class AndroidNameCheck final : public WalkListener {
     std::string name;  // what it is judged by: its final name, or for now the likely one
     const ResourceType* type;
     bool isRes;
-    std::vector<Held> held;
+    std::size_t node = kNoNode;  // until a problem below it waits
   };
 
-  // The level of the folder text, the levels above it that a fault left
-  // unfinished closed first. The first call of a walk names the chosen folder.
-  Level& levelFor(std::string_view folderText) {
-    if (levels_.empty()) levels_.push_back(Level(folderText, std::string(lastComponent(folderText))));
+  struct Node {
+    std::size_t parent;
+    std::string name;  // the folder's final name, or for now the likely one
+    // Once every name above and in it is final: the folder text in final
+    // names, and its fingerprint, which a problem's name continues.
+    std::string text;
+    Fingerprint fingerprint;
+  };
+
+  struct Waiting {
+    std::size_t node;  // the folder the entry lies in
+    std::size_t nameStart, nameLength;  // the entry's final name in names_
+    Fault fault;
+    bool byFolderName;  // judged by that folder's name, so void if that is not its final name
+  };
+
+  // Levels that a fault left unfinished are closed first. The first call of
+  // a walk names the chosen folder.
+  void levelFor(std::string_view folderText) {
+    if (levels_.empty()) [[unlikely]]
+      chosenFolderIs(folderText);
     while (levels_.size() > 1 && levels_.back().text != folderText) closeUnfinishedLevel();
-    return levels_.back();
   }
 
-  // A fault ended the walk's level before the folder got its final name: it
-  // keeps the one it had.
-  void closeUnfinishedLevel() {
-    const std::string_view keptName = lastComponent(levels_.back().text);
-    finishLevel(std::string(keptName));
+  void chosenFolderIs(std::string_view folderText) {
+    levels_.emplace_back(folderText, std::string(lastComponent(folderText)));
+    chosenFolderFingerprint_ = Fingerprint().add(folderText);
   }
 
-  // The innermost level's folder got its final name: what the level holds
-  // goes to the level above.
+  void closeUnfinishedLevel() { finishLevel(std::string(lastComponent(levels_.back().text))); }
+
+  // The innermost level's folder has its final name.
   void finishLevel(std::string_view finalName) {
-    Level level = std::move(levels_.back());
+    const Level level = std::move(levels_.back());
     levels_.pop_back();
-    Level& parent = levels_.back();
-    // The final name is either the likely one or the old one kept by a
-    // refused rename, whose capitals name no type and are not "res": a
-    // folder can only lose its kind, and what its kind judged then no longer
-    // holds.
-    const bool keptKind = finalName == level.name || level.isJudgedLike(finalName);
-    for (Held& held : level.held) {
-      if (held.byFolderName && !keptKind) continue;
-      held.problem.path.insert(0, std::string(finalName) + kSeparator);
-      hold(parent, std::move(held.problem), false);
+    if (level.node != kNoNode) {
+      nodes_[level.node].name = finalName;
+      // The final name is either the likely one or the old one kept by a
+      // refused rename, whose capitals name no type and are not "res": a
+      // folder can only lose its kind, and what its kind judged then no
+      // longer holds. Rare, so the search may be long.
+      if (finalName != level.name && !level.isJudgedLike(finalName))
+        std::erase_if(waiting_, [&](const Waiting& w) { return w.node == level.node && w.byFolderName; });
     }
-    if (parent.isRes && !isSkippedByTheBuild(finalName, true))
-      if (std::optional<AndroidProblem> problem = judgeFolderInRes(finalName)) hold(parent, std::move(*problem), true);
+    if (levels_.size() == 1) sendWaiting();
+    judgeFolder(finalName);
   }
 
-  // The chosen folder's level gives a problem its whole path; a listing that
-  // yields an entry again, under its new name, makes that path come twice.
-  void hold(Level& level, AndroidProblem problem, bool byFolderName) {
-    if (&level != &levels_.front()) {
-      level.held.push_back({std::move(problem), byFolderName});
+  // A folder of the innermost level has its final name.
+  void judgeFolder(std::string_view finalName) {
+    if (levels_.back().isRes)
+      if (const std::optional<Fault> fault = folderInResFault(finalName)) found(finalName, *fault, true);
+  }
+
+  // A problem with an entry of the innermost level: in the chosen folder its
+  // path is final, below it the problem waits. The entry's name is kept in
+  // one text with the others, since a tree may have as many problems as
+  // entries.
+  void found(std::string_view name, const Fault& fault, bool byFolderName) {
+    if (levels_.size() == 1) {
+      send(levels_.front().text, chosenFolderFingerprint_, name, fault);
       return;
     }
-    problem.path.insert(0, level.text);
-    if (reported_.insert(Fingerprint().add(problem.path).value()).second) found_.push_back(std::move(problem));
+    waiting_.push_back({nodeOf(levels_.size() - 1), names_.size(), name.size(), fault, byFolderName});
+    names_ += name;
   }
 
-  WalkListener& next_;
-  std::vector<Level> levels_;  // the chosen folder's first, then one per level of depth
-  std::vector<AndroidProblem> found_;
-  std::unordered_set<std::uint64_t> reported_;
-};
+  std::size_t nodeOf(std::size_t depth) {
+    Level& level = levels_[depth];
+    if (level.node == kNoNode) {
+      const std::size_t parent = depth == 1 ? kNoNode : nodeOf(depth - 1);
+      nodes_.push_back({parent, level.name, {}, {}});
+      level.node = nodes_.size() - 1;
+    }
+    return level.node;
+  }
 
-}  // namespace
+  const Node& finalNode(std::size_t index) {
+    Node& node = nodes_[index];
+    if (node.text.empty()) {
+      const bool top = node.parent == kNoNode;
+      node.text = top ? levels_.front().text : finalNode(node.parent).text;
+      node.fingerprint = top ? chosenFolderFingerprint_ : nodes_[node.parent].fingerprint;
+      (node.text += node.name) += kSeparator;
+      node.fingerprint.add(node.name).add(std::string_view(&kSeparator, 1));
+    }
+    return node;
+  }
+
+  void sendWaiting() {
+    for (const Waiting& waiting : waiting_) {
+      const Node& folder = finalNode(waiting.node);
+      send(folder.text, folder.fingerprint, std::string_view(names_).substr(waiting.nameStart, waiting.nameLength),
+           waiting.fault);
+    }
+    waiting_.clear();
+    nodes_.clear();
+    names_.clear();
+  }
+
+  // The problem of the entry `name` of the folder `folderText`, whose
+  // fingerprint is given. A listing that yields an entry again, under its
+  // new name, makes the same path come twice.
+  void send(std::string_view folderText, Fingerprint folderFingerprint, std::string_view name, const Fault& fault) {
+    if (!sent_.insert(folderFingerprint.add(name).value())) return;
+    sending_.path.clear();
+    sending_.path.append(folderText).append(name);
+    sending_.reason = fault.reason;
+    sending_.detail.clear();
+    sending_.detail.append(name, fault.detailStart, fault.detailLength);
+    listener_.AndroidProblemFound(sending_);
+  }
+
+  AndroidNameListener& listener_;
+  std::vector<Level> levels_;  // the chosen folder's, then one per level of depth
+  std::vector<Node> nodes_;
+  std::vector<Waiting> waiting_;
+  std::string names_;
+  Fingerprint chosenFolderFingerprint_;
+  FingerprintSet sent_;
+  AndroidProblem sending_{};  // its texts' room is used again and again
+};
 
 std::optional<AndroidProblem> judgeResourceFile(std::string_view folderName, std::string_view fileName) {
   const ResourceType* type = resourceTypeOf(folderName);
   if (!type) return std::nullopt;
-  return judgeFile(*type, fileName);
+  const std::optional<Fault> fault = fileFault(*type, fileName);
+  if (!fault) return std::nullopt;
+  return problemOf(fileName, *fault);
 }
 
 std::optional<AndroidProblem> judgeFolderInRes(std::string_view folderName) {
-  if (isSkippedByTheBuild(folderName, true) || resourceTypeOf(folderName)) return std::nullopt;
-  return AndroidProblem{std::string(folderName), AndroidReason::NotAResourceType,
-                        std::string(folderName.substr(0, folderName.find('-')))};
+  const std::optional<Fault> fault = folderInResFault(folderName);
+  if (!fault) return std::nullopt;
+  return problemOf(folderName, *fault);
 }
 
-CheckedWalk LowerCaseFolderTreeCheckingAndroidNames(std::string_view folderPath, WalkListener& listener,
+AndroidNameListener::AndroidNameListener() : check_(std::make_unique<AndroidNameCheck>(*this)) {}
+
+AndroidNameListener::~AndroidNameListener() = default;
+
+void AndroidNameListener::FolderEntered(std::string_view folderText) { check_->folderEntered(folderText); }
+
+void AndroidNameListener::EntryFinished(std::string_view folderText, std::string_view finalName, bool isFolder) {
+  if (isFolder)
+    check_->folderFinished(folderText, finalName);
+  else
+    check_->fileFinished(folderText, finalName);
+}
+
+WalkSummary LowerCaseFolderTreeCheckingAndroidNames(std::string_view folderPath, AndroidNameListener& listener,
                                                     FileSystem& fileSystem) {
-  AndroidNameCheck check(listener);
-  const WalkSummary summary = LowerCaseFolderTree(folderPath, check, fileSystem);
-  return {summary, std::move(check).problems()};
+  const WalkSummary summary = LowerCaseFolderTree(folderPath, listener, fileSystem);
+  listener.check_->walkFinished();
+  return summary;
 }
 
 }  // namespace rescase

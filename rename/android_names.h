@@ -21,10 +21,10 @@
 //   a-z, 0-9 and "_", and is no Java keyword: it becomes a field of the app's
 //   R class. In values folders the files' names are free.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "file_system.h"
 #include "walk.h"
@@ -55,17 +55,32 @@ std::optional<AndroidProblem> judgeResourceFile(std::string_view folderName, std
 // would not take it for a resource folder.
 std::optional<AndroidProblem> judgeFolderInRes(std::string_view folderName);
 
-struct CheckedWalk {
-  WalkSummary summary;
-  std::vector<AndroidProblem> androidProblems;  // in the walk's order
-};
+class AndroidNameListener;
+class AndroidNameCheck;
 
 // LowerCaseFolderTree, with `listener` hearing it as ever, and every entry's
 // final name judged on the way: an entry whose rename was refused under the
-// name it kept. Each problem is reported once, under its path in final
-// names, the chosen folder's text first. Memory grows with the problems
-// found, not with the entries.
-CheckedWalk LowerCaseFolderTreeCheckingAndroidNames(std::string_view folderPath, WalkListener& listener,
+// name it kept. Memory grows with the problems found, not with the entries.
+WalkSummary LowerCaseFolderTreeCheckingAndroidNames(std::string_view folderPath, AndroidNameListener& listener,
                                                     FileSystem& fileSystem = nativeFileSystem());
+
+// A walk's listener that judges the names on the way and tells what it
+// finds; walk with LowerCaseFolderTreeCheckingAndroidNames.
+class AndroidNameListener : public WalkListener {
+ public:
+  AndroidNameListener();
+  ~AndroidNameListener() override;
+
+  void FolderEntered(std::string_view folderText) final;
+  void EntryFinished(std::string_view folderText, std::string_view finalName, bool isFolder) final;
+
+  // Each problem once, as soon as every folder on its path has its final
+  // name: the path is in final names, the chosen folder's text first.
+  virtual void AndroidProblemFound(const AndroidProblem& /*problem*/) {}
+
+ private:
+  friend WalkSummary LowerCaseFolderTreeCheckingAndroidNames(std::string_view, AndroidNameListener&, FileSystem&);
+  std::unique_ptr<AndroidNameCheck> check_;
+};
 
 }  // namespace rescase

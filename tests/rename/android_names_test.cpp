@@ -108,10 +108,15 @@ std::string below(const fs::path& root, std::initializer_list<std::string_view> 
   return text;
 }
 
-std::vector<Judged> judgedAll(const std::vector<AndroidProblem>& problems) {
-  std::vector<Judged> all;
-  for (const AndroidProblem& problem : problems) all.push_back(*judged(problem));
-  return all;
+struct RecordingListener : AndroidNameListener {
+  std::vector<Judged> problems;
+  void AndroidProblemFound(const AndroidProblem& problem) override { problems.push_back(*judged(problem)); }
+};
+
+std::vector<Judged> problemsFound(const fs::path& folder) {
+  RecordingListener listener;
+  LowerCaseFolderTreeCheckingAndroidNames(folder.string(), listener);
+  return listener.problems;
 }
 
 TEST(LowerCaseFolderTreeCheckingAndroidNames, ReportsEachProblemUnderItsPathInFinalNames) {
@@ -126,35 +131,26 @@ TEST(LowerCaseFolderTreeCheckingAndroidNames, ReportsEachProblemUnderItsPathInFi
   touch(project / "App" / "Res" / "Images" / "Bad Name.PNG", "");
   touch(project / "App" / "Res" / "_Old" / "Bad Name.PNG", "");
   touch(project / "App" / "Assets" / "Bad Name.PNG", "");
-  WalkListener quiet;
-
-  const CheckedWalk walk = LowerCaseFolderTreeCheckingAndroidNames(project.string(), quiet);
 
   using enum AndroidReason;
-  EXPECT_THAT(judgedAll(walk.androidProblems),
-              UnorderedElementsAreArray(std::vector<Judged>{
-                  {below(project, {"app", "res", "drawable-hdpi", "bad name.png"}), BadCharacter, " "},
-                  {below(project, {"app", "res", "drawable-hdpi", "2x.png"}), BadStart, "2"},
-                  {below(project, {"app", "res", "layout", "new.xml"}), JavaKeyword, "new"},
-                  {below(project, {"app", "res", "images"}), NotAResourceType, "images"},
-              }));
+  EXPECT_THAT(problemsFound(project), UnorderedElementsAreArray(std::vector<Judged>{
+                                          {below(project, {"app", "res", "drawable-hdpi", "bad name.png"}), BadCharacter, " "},
+                                          {below(project, {"app", "res", "drawable-hdpi", "2x.png"}), BadStart, "2"},
+                                          {below(project, {"app", "res", "layout", "new.xml"}), JavaKeyword, "new"},
+                                          {below(project, {"app", "res", "images"}), NotAResourceType, "images"},
+                                      }));
 }
 
 TEST(LowerCaseFolderTreeCheckingAndroidNames, JudgesTheChosenFolderByItsOwnName) {
   TempFolder temp;
   touch(temp / "Drawable-HDPI" / "Ic-Launcher.PNG", "");
   touch(temp / "res" / "Images" / "Ic-Launcher.PNG", "");
-  WalkListener quiet;
 
-  EXPECT_THAT(judgedAll(LowerCaseFolderTreeCheckingAndroidNames((temp / "Drawable-HDPI").string(), quiet)
-                            .androidProblems),
-              IsEmpty());  // its name stays, and no type has capitals
+  EXPECT_THAT(problemsFound(temp / "Drawable-HDPI"), IsEmpty());  // its name stays, and no type has capitals
   fs::rename(temp / "Drawable-HDPI", temp / "drawable-hdpi");
-  EXPECT_EQ(judgedAll(LowerCaseFolderTreeCheckingAndroidNames((temp / "drawable-hdpi").string(), quiet)
-                          .androidProblems),
-            (std::vector<Judged>{
-                {below(temp / "drawable-hdpi", {"ic-launcher.png"}), AndroidReason::BadCharacter, "-"}}));
-  EXPECT_EQ(judgedAll(LowerCaseFolderTreeCheckingAndroidNames((temp / "res").string(), quiet).androidProblems),
+  EXPECT_EQ(problemsFound(temp / "drawable-hdpi"),
+            (std::vector<Judged>{{below(temp / "drawable-hdpi", {"ic-launcher.png"}), AndroidReason::BadCharacter, "-"}}));
+  EXPECT_EQ(problemsFound(temp / "res"),
             (std::vector<Judged>{{below(temp / "res", {"images"}), AndroidReason::NotAResourceType, "images"}}));
 }
 
@@ -169,19 +165,15 @@ TEST(LowerCaseFolderTreeCheckingAndroidNames, JudgesAFolderWhoseRenameWasRefused
   touch(res / "Layout" / "Res" / "Pictures" / "x.png", "");
   touch(res / "Layout" / "res" / "Images" / "x.png", "");
   touch(res / "Layout" / "Main-View.xml", "");
-  WalkListener quiet;
-
-  const CheckedWalk walk = LowerCaseFolderTreeCheckingAndroidNames(res.string(), quiet);
 
   using enum AndroidReason;
-  EXPECT_THAT(judgedAll(walk.androidProblems),
-              UnorderedElementsAreArray(std::vector<Judged>{
-                  {below(res, {"Drawable"}), NotAResourceType, "Drawable"},
-                  {below(res, {"drawable", "other-name.png"}), BadCharacter, "-"},
-                  {below(res, {"layout", "main-view.xml"}), BadCharacter, "-"},
-                  {below(res, {"layout", "res", "images"}), NotAResourceType, "images"},
-              }));
-  EXPECT_EQ(walk.summary.refused, 2u);
+  EXPECT_THAT(problemsFound(res), UnorderedElementsAreArray(std::vector<Judged>{
+                                      {below(res, {"Drawable"}), NotAResourceType, "Drawable"},
+                                      {below(res, {"drawable", "other-name.png"}), BadCharacter, "-"},
+                                      {below(res, {"layout", "main-view.xml"}), BadCharacter, "-"},
+                                      {below(res, {"layout", "res", "images"}), NotAResourceType, "images"},
+                                  }));
+  EXPECT_TRUE(fs::exists(res / "layout" / "Res" / "pictures"));
 }
 
 TEST(LowerCaseFolderTreeCheckingAndroidNames, ReportsAnEntryThatALongListingYieldsAgainOnce) {
@@ -192,13 +184,12 @@ TEST(LowerCaseFolderTreeCheckingAndroidNames, ReportsAnEntryThatALongListingYiel
   for (int i = 0; i < kFiles; ++i) touch(temp / "Drawable" / ("Icon-" + std::to_string(i) + ".PNG"), "");
   for (int i = 0; i < 300; ++i) fs::create_directory(temp / ("Folder" + std::to_string(i)));
   touch(temp / "Folder7" / "Drawable" / "Icon-X.PNG", "");
-  WalkListener quiet;
 
-  const CheckedWalk walk = LowerCaseFolderTreeCheckingAndroidNames(temp.path().string(), quiet);
+  const std::vector<Judged> problems = problemsFound(temp.path());
 
   std::set<std::string> paths;
-  for (const AndroidProblem& problem : walk.androidProblems) paths.insert(problem.path);
-  EXPECT_EQ(walk.androidProblems.size(), kFiles + 1u);
+  for (const Judged& problem : problems) paths.insert(problem.path);
+  EXPECT_EQ(problems.size(), kFiles + 1u);
   EXPECT_EQ(paths.size(), kFiles + 1u);
   EXPECT_TRUE(paths.count(below(temp.path(), {"folder7", "drawable", "icon-x.png"})));
 }
