@@ -85,6 +85,7 @@ class CommandLineListener final : public AndroidNameListener {
   }
 
   void FolderSkipped(std::string_view path, SkipReason reason) override {
+    writeAndroidLines();
     progress_.clear();
     console_.err << "skipped: " << path << ": " << describe(reason) << '\n';
     report_.folderSkipped(path, reason);

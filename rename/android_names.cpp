@@ -160,8 +160,8 @@ class FingerprintSet {
   bool insert(std::uint64_t fingerprint) {
     if (fingerprint == kEmpty) fingerprint = 1;
     if (2 * (count_ + 1) > slots_.size()) grow();
-    // Fibonacci hashing: the top bits of the product spread even fingerprints
-    // that differ only in their low bits.
+    // Fibonacci hashing: the top bits of the product depend on every bit of
+    // the fingerprint.
     for (std::size_t i = (fingerprint * 0x9e3779b97f4a7c15ull) >> shift_;; i = (i + 1) & (slots_.size() - 1)) {
       if (slots_[i] == fingerprint) return false;
       if (slots_[i] == kEmpty) {
