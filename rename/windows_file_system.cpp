@@ -275,6 +275,15 @@ OpenedFolder openListing(std::wstring folder) {
   return OpenedFolder::opened(std::make_unique<WindowsListing>(std::move(folder), find, first));
 }
 
+// Whether a folder text that Windows found nothing at names a file: a folder
+// text joined with names ends in a separator, and a file's path with a
+// separator after it is no path at all to Windows.
+bool namesAFile(std::wstring path) {
+  while (path.size() > 1 && path.back() == L'\\') path.pop_back();
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 class WindowsFileSystem final : public FileSystem {
  public:
   OpenedFolder openFolder(const std::string& folderText) override {
@@ -285,7 +294,8 @@ class WindowsFileSystem final : public FileSystem {
     if (attributes == INVALID_FILE_ATTRIBUTES) {
       const DWORD error = ::GetLastError();
       if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME)
-        return OpenedFolder::failed(OpenedFolder::Problem::NoSuchFolder);
+        return OpenedFolder::failed(namesAFile(*folder) ? OpenedFolder::Problem::NotAFolder
+                                                        : OpenedFolder::Problem::NoSuchFolder);
       if (error == ERROR_DIRECTORY) return OpenedFolder::failed(OpenedFolder::Problem::NotAFolder);
       return OpenedFolder::failed(OpenedFolder::Problem::CannotList, messageOf(error));
     }
