@@ -36,8 +36,8 @@ std::string_view shownFolder(std::string_view folderText) {
 }
 
 // The walk's listener on a command line: a progress line on a terminal,
-// refusals and failed levels as lines on standard error, and everything for
-// the report on standard output.
+// refusals, failed levels and skipped folders as lines on standard error,
+// and everything for the report on standard output.
 class CommandLineListener final : public WalkListener {
  public:
   CommandLineListener(Console console, Report& report, ProgressLine& progress, bool listRenames)
@@ -69,6 +69,12 @@ class CommandLineListener final : public WalkListener {
                    << (refusal.reason == RefusalReason::Stranded ? ")" : "");
     console_.err << '\n';
     report_.entryRefused(refusal);
+  }
+
+  void FolderSkipped(std::string_view path, SkipReason reason) override {
+    progress_.clear();
+    console_.err << "skipped: " << path << ": " << describe(reason) << '\n';
+    report_.folderSkipped(path, reason);
   }
 
  private:

@@ -27,6 +27,8 @@ class DryRunListing final : public FolderListing {
     return OpenedFolder::opened(std::make_unique<DryRunListing>(std::move(walked.listing), walked_->openFolder(entry)));
   }
 
+  bool holdsFile(const Entry& folder, std::string_view name) override { return walked_->holdsFile(folder, name); }
+
   RenameResult rename(const Entry& entry, std::string_view newName) override {
     if (newName == entry.name) return RenameResult::renamed();
     std::string name(newName);

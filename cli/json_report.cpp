@@ -11,8 +11,8 @@ namespace rescase::cli {
 namespace {
 
 // The document is written as the run goes, renames included, so that a
-// listing of a large tree is not held in memory; only the refusals of the
-// current folder are, since they follow its counts.
+// listing of a large tree is not held in memory; only the refusals, failures
+// and skips of the current folder are, since they follow its counts.
 class JsonReport final : public Report {
  public:
   JsonReport(std::ostream& out, bool dryRun, bool listRenames) : out_(out), listRenames_(listRenames) {
@@ -40,6 +40,10 @@ class JsonReport final : public Report {
     failures_.push_back({std::string(folder), std::string(error)});
   }
 
+  void folderSkipped(std::string_view path, SkipReason reason) override {
+    skips_.push_back({std::string(path), reason});
+  }
+
   void folderFinished(const WalkSummary& summary, std::chrono::duration<double> taken) override {
     if (listRenames_) out_ << "]";
     char seconds[32];
@@ -56,9 +60,16 @@ class JsonReport final : public Report {
       writeTextField(out_, "error", failures_[i].error);
       out_ << '}';
     }
+    out_ << "], \"skipped\": [";
+    for (std::size_t i = 0; i < skips_.size(); ++i) {
+      out_ << (i == 0 ? "\n    {" : ",\n    {");
+      writeTextField(out_, "path", skips_[i].path);
+      out_ << ", \"reason\": \"" << reasonCode(skips_[i].reason) << "\"}";
+    }
     out_ << "]}";
     refusals_.clear();
     failures_.clear();
+    skips_.clear();
   }
 
   void folderUnusable(std::string_view folder, std::string_view problem) override {
@@ -99,6 +110,11 @@ class JsonReport final : public Report {
     std::string path, error;
   };
   std::vector<Failure> failures_;
+  struct Skip {
+    std::string path;
+    SkipReason reason;
+  };
+  std::vector<Skip> skips_;
 };
 
 }  // namespace

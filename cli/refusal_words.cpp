@@ -30,4 +30,18 @@ std::string_view reasonCode(RefusalReason reason) {
   return "unknown";
 }
 
+std::string_view describe(SkipReason reason) {
+  switch (reason) {
+    case SkipReason::RepositoryMetadata: return "the repository's own files are never renamed";
+  }
+  return "unknown reason";
+}
+
+std::string_view reasonCode(SkipReason reason) {
+  switch (reason) {
+    case SkipReason::RepositoryMetadata: return "repository_metadata";
+  }
+  return "unknown";
+}
+
 }  // namespace rescase::cli

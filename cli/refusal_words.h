@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "refusal.h"
+#include "skip_reason.h"
 
 namespace rescase::cli {
 
@@ -11,5 +12,11 @@ std::string_view describe(RefusalReason reason);
 
 // The reason's stable name in the JSON report, for scripts.
 std::string_view reasonCode(RefusalReason reason);
+
+// Why a folder was skipped, in plain English words, for standard error.
+std::string_view describe(SkipReason reason);
+
+// The skip's stable name in the JSON report, for scripts.
+std::string_view reasonCode(SkipReason reason);
 
 }  // namespace rescase::cli

@@ -23,6 +23,8 @@ class Report {
   virtual void entryRefused(const Refusal& refusal) = 0;
   // A level of the walk that a fault ended: its folder and the fault's words.
   virtual void levelFailed(std::string_view folder, std::string_view error) = 0;
+  // A folder the walk left alone, with everything in it.
+  virtual void folderSkipped(std::string_view path, SkipReason reason) = 0;
   virtual void folderFinished(const WalkSummary& summary, std::chrono::duration<double> taken) = 0;
 
   // A folder that was not converted at all; in place of folderStarted.

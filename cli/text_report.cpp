@@ -18,6 +18,7 @@ class TextReport final : public Report {
 
   void entryRefused(const Refusal&) override {}  // standard error has it
   void levelFailed(std::string_view, std::string_view) override {}
+  void folderSkipped(std::string_view, SkipReason) override {}
 
   void folderFinished(const WalkSummary& summary, std::chrono::duration<double> taken) override {
     char seconds[32];

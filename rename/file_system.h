@@ -17,6 +17,15 @@ inline constexpr char kSeparator = '\\';
 inline constexpr char kSeparator = '/';
 #endif
 
+// Whether the platform resolves every name without regard to the case of
+// A-Z, so that two spellings of a name are one entry. On Linux that depends
+// on the volume, and names are told apart byte for byte.
+#ifdef _WIN32
+inline constexpr bool kNamesIgnoreCase = true;
+#else
+inline constexpr bool kNamesIgnoreCase = false;
+#endif
+
 // One name as a folder listing yields it, in UTF-8. `kind` is what the listing
 // itself already says about the entry, so that most entries need no stat.
 struct Entry {
@@ -92,6 +101,11 @@ class FolderListing {
 
   // A listing of a sub-folder, or why it cannot be listed.
   virtual OpenedFolder openFolder(const Entry& entry) = 0;
+
+  // Whether the sub-folder holds an entry `name` that is not a folder (a
+  // link is not followed), without listing it; false also when that cannot
+  // be told. One system call.
+  virtual bool holdsFile(const Entry& folder, std::string_view name) = 0;
 
   // Renames the entry within this folder. Never replaces a different entry;
   // a new name that differs from the old one only in letter case changes the

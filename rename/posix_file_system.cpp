@@ -155,6 +155,12 @@ class PosixListing final : public FolderListing {
     return openListing(::dirfd(dir_), entry.name, O_NOFOLLOW);
   }
 
+  bool holdsFile(const Entry& folder, std::string_view name) override {
+    const std::string path = folder.name + '/' + std::string(name);
+    struct stat status;
+    return ::fstatat(::dirfd(dir_), path.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(status.st_mode);
+  }
+
   RenameResult rename(const Entry& entry, std::string_view newName) override {
     FolderRenames renames(::dirfd(dir_));
     RenameResult result = renames.renameNoReplace(entry.name, newName);

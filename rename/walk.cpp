@@ -29,6 +29,23 @@ class Fingerprint {
   std::uint64_t hash_ = 14695981039346656037ull;
 };
 
+// Whether `name` is `spelling`, or another spelling of it where the platform
+// resolves names without regard to case.
+bool namesMatch(std::string_view name, std::string_view spelling) {
+  return kNamesIgnoreCase ? lowerCaseForm(name) == lowerCaseForm(spelling) : name == spelling;
+}
+
+// The folders where a version-control system keeps a repository's own
+// files. Lower-casing names there (HEAD, refs/heads/Feature-X) breaks the
+// repository. A file of such a name, like the .git link of a worktree or a
+// submodule, is an ordinary entry. A CVS folder is one only with its Root
+// file, so that a resource folder that happens to be named so is converted.
+bool isRepositoryMetadata(FolderListing& listing, const Entry& folder) {
+  for (std::string_view name : {".git", ".hg", ".svn", "_darcs"})
+    if (namesMatch(folder.name, name)) return true;
+  return namesMatch(folder.name, "CVS") && listing.holdsFile(folder, "Root");
+}
+
 std::string withoutSeparator(std::string_view folderText) {
   if (folderText.size() > 1 && folderText.back() == kSeparator) folderText.remove_suffix(1);
   return std::string(folderText);
@@ -62,7 +79,12 @@ class Walk {
       while (const Entry* entry = listing.next()) {
         listener_.EntryListed();
         if (entry->name == "." || entry->name == "..") continue;
-        if (listing.isFolder(*entry)) {
+        if (!listing.isFolder(*entry)) {
+          listener_.EntryFinished(folderText, lowerCaseEntry(listing, *entry, folderText), false);
+        } else if (isRepositoryMetadata(listing, *entry)) {
+          skip(listing.id(), folderText + entry->name, entry->name, SkipReason::RepositoryMetadata);
+          listener_.EntryFinished(folderText, entry->name, true);
+        } else {
           const std::string subFolderText = folderText + entry->name + kSeparator;
           listener_.FolderEntered(subFolderText);
           std::optional<std::string> unlisted = convertLevel(subFolderText, &listing, entry);
@@ -71,8 +93,6 @@ class Walk {
             refuse(listing.id(), folderText + finalName, entry->name, RefusalReason::CannotList,
                    std::move(*unlisted));
           listener_.EntryFinished(folderText, finalName, true);
-        } else {
-          listener_.EntryFinished(folderText, lowerCaseEntry(listing, *entry, folderText), false);
         }
       }
     } catch (const std::exception& fault) {
@@ -114,28 +134,36 @@ class Walk {
     return finalName;
   }
 
+  enum class Report : char { Refusal, CannotList, Skip };
+
   // A listing can yield an entry again after it was renamed, and then a
-  // sub-folder is walked a second time, under its new name: each refusal is
-  // counted once, by the folder that holds the entry and the entry's name,
-  // which the second walk sees again. A folder that cannot be listed may
-  // also be refused its rename: two refusals of one entry.
+  // sub-folder is walked a second time, under its new name: each refusal and
+  // each skip is reported once, by the folder that holds the entry and the
+  // entry's name, which the second walk sees again. A folder that cannot be
+  // listed may also be refused its rename: two refusals of one entry.
   void refuse(FolderId folder, std::string path, std::string_view name, RefusalReason reason, std::string detail,
               std::string lowered = {}) {
-    const std::uint64_t key = Fingerprint()
-                                  .add(folder.volume)
-                                  .add(folder.file)
-                                  .add(name)
-                                  .add(std::string_view(reason == RefusalReason::CannotList ? "\1" : "\0", 1))
-                                  .value();
-    if (!refusedSeen_.insert(key).second) return;
+    if (!firstReport(folder, name, reason == RefusalReason::CannotList ? Report::CannotList : Report::Refusal))
+      return;
     ++summary_.refused;
     listener_.EntryRefused(Refusal{std::move(path), std::move(lowered), reason, std::move(detail)});
+  }
+
+  void skip(FolderId folder, const std::string& path, std::string_view name, SkipReason reason) {
+    if (firstReport(folder, name, Report::Skip)) listener_.FolderSkipped(path, reason);
+  }
+
+  bool firstReport(FolderId folder, std::string_view name, Report report) {
+    const char kind = char(report);
+    return reportedSeen_
+        .insert(Fingerprint().add(folder.volume).add(folder.file).add(name).add(std::string_view(&kind, 1)).value())
+        .second;
   }
 
   WalkListener& listener_;
   FileSystem& fileSystem_;
   WalkSummary summary_;
-  std::unordered_set<std::uint64_t> refusedSeen_;
+  std::unordered_set<std::uint64_t> reportedSeen_;
 };
 
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }

@@ -6,6 +6,7 @@
 
 #include "file_system.h"
 #include "refusal.h"
+#include "skip_reason.h"
 
 namespace rescase {
 
@@ -23,7 +24,7 @@ class WalkListener {
   virtual void FolderEntered(std::string_view /*folderText*/) {}
 
   // Each entry once it has the name it ends with: after its rename or its
-  // refusal, and for a folder after its contents.
+  // refusal, for a folder after its contents, for a skipped folder at once.
   virtual void EntryFinished(std::string_view /*folderText*/, std::string_view /*finalName*/, bool /*isFolder*/) {}
 
   virtual void EntryRenamed(std::string_view /*folderText*/, std::string_view /*oldName*/,
@@ -37,6 +38,10 @@ class WalkListener {
   // and the fault's words where it has any. The rest of the tree is still
   // converted.
   virtual void LevelFailed(std::string_view /*folderText*/, std::string_view /*error*/) {}
+
+  // A folder that the walk neither enters nor renames, exactly once: its
+  // full path as the walk built it, without a separator at the end.
+  virtual void FolderSkipped(std::string_view /*path*/, SkipReason /*reason*/) {}
 };
 
 struct WalkSummary {
@@ -56,6 +61,8 @@ std::string workingFolderText(std::string_view folderPath);
 // a folder before the folder, in listing order, in one pass: each entry is
 // renamed while its folder's listing is open and no list of entries is kept.
 // A text that names nothing, or a file, renames nothing and reports nothing.
+// The folders where a version-control system keeps a repository's own files
+// are skipped: renaming anything there would break the repository.
 // A folder that cannot be listed is passed over as empty and reported as a
 // refusal; a fault inside one level ends that level, and the rest of the
 // tree is still converted.

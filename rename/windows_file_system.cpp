@@ -222,6 +222,12 @@ class WindowsListing final : public FolderListing {
     return openListing(folder_ + wideName(entry.name) + L'\\');
   }
 
+  bool holdsFile(const Entry& folder, std::string_view name) override {
+    const std::wstring path = folder_ + wideName(folder.name) + L'\\' + wideName(name);
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  }
+
   RenameResult rename(const Entry& entry, std::string_view newName) override {
     const std::wstring name = wideName(entry.name), target = wideName(newName);
     const bool caseOnly = isCaseOnlyChange(name, target);

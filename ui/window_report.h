@@ -17,7 +17,7 @@ inline constexpr std::size_t kEntriesListed = 5;
 
 // The window's listener: its event pump once per listed entry, the partial
 // failure box once per failed level, and the entries that keep their names
-// for the report box after the completion box.
+// and the folders left alone for the report box after the completion box.
 class WindowReport final : public WalkListener {
  public:
   explicit WindowReport(WindowPlatform& platform) : platform_(platform) {}
@@ -25,21 +25,32 @@ class WindowReport final : public WalkListener {
   void EntryListed() override { platform_.ProcessPendingEvents(); }
   void LevelFailed(std::string_view folderText, std::string_view error) override;
   void EntryRefused(const Refusal& refusal) override;
+  void FolderSkipped(std::string_view path, SkipReason reason) override;
 
   // Whether there is anything to report.
-  bool empty() const { return refusedCount_ == 0; }
+  bool empty() const { return refusedCount_ == 0 && skippedCount_ == 0; }
 
   // The report box: how many entries kept their names, the first of them,
-  // each path on a line and its reason indented below it.
+  // each path on a line and its reason indented below it; then the same for
+  // the folders left alone.
   std::string text() const;
 
  private:
   WindowPlatform& platform_;
   std::uint64_t refusedCount_ = 0;
   std::vector<Refusal> refusals_;  // the first kEntriesListed
+  std::uint64_t skippedCount_ = 0;
+  struct Skip {
+    std::string path;
+    SkipReason reason;
+  };
+  std::vector<Skip> skips_;  // the first kEntriesListed
 };
 
 // Why an entry keeps its name, in the window's words.
 std::string reasonText(const Refusal& refusal);
+
+// Why a folder was left alone, in the window's words.
+std::string_view skipReasonText(SkipReason reason);
 
 }  // namespace rescase::ui

@@ -50,10 +50,11 @@ TEST(Json, HoldsEachFolderInTurnWithItsRenamesCountsAndRefusals) {
           {"path": ")" + first + R"(/Drawable/Icon.PNG", "name": "icon.png"},
           {"path": ")" + first + R"(/Drawable", "name": "drawable"}],
        "renamed": 2, "refused": 1, "failed_levels": 0,
-       "refusals": [{"path": ")" + first + R"(/A.png", "name": "a.png", "reason": "name_taken"}], "failures": []},
+       "refusals": [{"path": ")" + first + R"(/A.png", "name": "a.png", "reason": "name_taken"}], "failures": [],
+       "skipped": []},
       {"folder": ")" + missing + R"(", "error": "no such folder"},
       {"folder": ")" + second + R"(", "renames": [{"path": ")" + second + R"(/B.PNG", "name": "b.png"}],
-       "renamed": 1, "refused": 0, "failed_levels": 0, "refusals": [], "failures": []}]})"));
+       "renamed": 1, "refused": 0, "failed_levels": 0, "refusals": [], "failures": [], "skipped": []}]})"));
 }
 
 TEST(Json, ListsRenamesOnlyForVerboseOrADryRun) {

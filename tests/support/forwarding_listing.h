@@ -17,6 +17,7 @@ class ForwardingListing : public FolderListing {
   const Entry* next() override { return real_->next(); }
   bool isFolder(const Entry& entry) override { return real_->isFolder(entry); }
   OpenedFolder openFolder(const Entry& entry) override { return real_->openFolder(entry); }
+  bool holdsFile(const Entry& folder, std::string_view name) override { return real_->holdsFile(folder, name); }
   RenameResult rename(const Entry& entry, std::string_view newName) override { return real_->rename(entry, newName); }
   FolderId id() override { return real_->id(); }
 

@@ -144,6 +144,29 @@ TEST(ConvertChosenFolder, ReportsEveryEntryThatKeepsItsNameAfterTheCompletionBox
   EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 4);
 }
 
+TEST(ConvertChosenFolder, ReportsEachRepositoryFolderItLeftAloneAfterTheCompletionBox) {
+  for (const bool collision : {false, true}) {
+    SCOPED_TRACE(collision ? "with a refusal" : "alone");
+    TempFolder temp;
+    touch(temp / "Lib" / ".git" / "HEAD", "ref: refs/heads/Main\n");
+    touch(temp / "Lib" / "Icon.PNG", "icon");
+    if (collision) {
+      touch(temp / "A.PNG", "capital");
+      touch(temp / "a.png", "lower");
+    }
+    RecordingPlatform platform;
+    platform.choices = {text(temp.path())};
+
+    ConvertChosenFolder(platform);
+
+    const std::string refusals =
+        collision ? "1 个条目保留了原来的名称：\n" + text(temp / "A.PNG") + "\n    已有另一个条目名为“a.png”\n\n" : "";
+    const std::string skips = "1 个文件夹未作改动：\n" + text(temp / "Lib" / ".git") + "\n    版本库自身的文件不会被重命名";
+    EXPECT_THAT(platform.boxes, ElementsAre(kConversionDone, refusals + skips));
+    EXPECT_TRUE(fs::exists(temp / "lib" / ".git" / "HEAD"));
+  }
+}
+
 TEST(ConvertChosenFolder, ReportsAChosenFolderThatCannotBeListed) {
   TempFolder temp;
   touch(temp / "A.PNG", "a");
