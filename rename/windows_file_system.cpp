@@ -234,6 +234,12 @@ class WindowsListing final : public FolderListing {
     const DWORD error = moveNoReplace(folder_ + name, folder_ + target);
     if (error == 0 && (!caseOnly || storedNameIs(folder_ + target, target))) return RenameResult::renamed();
     if (caseOnly && (error == 0 || isNameTaken(error))) {
+      // A different entry stored under exactly the new name, which only a
+      // folder that tells case apart can hold beside the entry: Wine's Unix
+      // folders, Windows' case-sensitive ones. Through a temporary name the
+      // entry could not come back under Wine, where its old name finds the
+      // other entry too.
+      if (error != 0 && storedNameIs(folder_ + target, target)) return RenameResult::refused(RefusalReason::NameTaken);
       FolderRenames renames(folder_);
       return renameThroughTemporaryName(renames, entry.name, newName);
     }

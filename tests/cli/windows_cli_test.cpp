@@ -19,9 +19,7 @@ namespace rescase::test {
 namespace {
 
 using testing::ElementsAre;
-using testing::HasSubstr;
 using testing::IsEmpty;
-using testing::StartsWith;
 using windows::utf8FromWide;
 namespace fs = std::filesystem;
 
@@ -119,19 +117,11 @@ TEST(WindowsCli, RefusesANameThatADifferentEntryHoldsAndExitsWithOne) {
   const CliRun run = runCli({res.wstring()});
 
   EXPECT_EQ(run.status, 1);
-  EXPECT_THAT(linesOf(run.err), ElementsAre(StartsWith("refused: " + text(res / "A.PNG") + " -> a.png: ")));
+  EXPECT_EQ(run.err, "refused: " + text(res / "A.PNG") + " -> a.png: a different entry already holds the name\n");
   EXPECT_EQ(withoutTime(run.out), text(res) + ": renamed 1, refused 1, failed levels 0, T s\n");
+  EXPECT_THAT(storedNames(res), ElementsAre("A.PNG", "a.png", "other.png"));
+  EXPECT_EQ(readFile(res / "A.PNG"), "upper");
   EXPECT_EQ(readFile(res / "a.png"), "lower");
-  EXPECT_EQ(readFile(res / "other.png"), "other");
-  // Windows gives A.PNG its name back after the two-step rename finds a.png
-  // taken. Wine cannot: its lookup of "A.PNG" finds a.png too, so the entry
-  // stays under the temporary name that the refusal line names.
-  std::vector<std::string> names = storedNames(res);
-  std::erase(names, "a.png");
-  std::erase(names, "other.png");
-  ASSERT_EQ(names.size(), 1u);
-  EXPECT_THAT(run.err, HasSubstr(names.front()));
-  EXPECT_EQ(readFile(res / names.front()), "upper");
 }
 
 struct UnusableCase {
