@@ -14,6 +14,13 @@ ensure_packages() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing ${missing[*]}"
+  # A package of another architecture (wine32:i386) needs it added first.
+  for package in "${missing[@]}"; do
+    case "$package" in
+      *:*) dpkg --print-foreign-architectures | grep -qx "${package#*:}" ||
+             as_root dpkg --add-architecture "${package#*:}" ;;
+    esac
+  done
   as_root apt-get update -qq
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
@@ -36,12 +43,18 @@ PACKAGING_PACKAGES=(dpkg-dev file binutils gzip desktop-file-utils appstream lin
 # every test of theirs, whose packages CMake looks for when it configures.
 BUILD_PACKAGES=("${CORE_PACKAGES[@]}" "${CLI_PACKAGES[@]}" "${UI_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}")
 
-# What cross-building the core for Windows and running its tests under Wine
-# needs: the -posix MinGW-w64 compilers (std::thread), GoogleTest's sources
-# for the cross compiler, and 64-bit Wine. The 32-bit build is only linked:
-# running it needs wine32 from i386 multiarch, over 1 GiB.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine wine64)
+# What cross-building for Windows and running the tests under Wine needs:
+# the -posix MinGW-w64 compilers (std::thread), GoogleTest's sources for the
+# cross compiler, 64- and 32-bit Wine (wine32 from i386 multiarch, over
+# 1 GiB), the icon's tools, the Chinese font that the prefix links, and a
+# virtual X display for the window's tests.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine wine64 wine32:i386
+                  librsvg2-bin imagemagick fonts-wqy-microhei xvfb xauth)
 
 # What scripts/bench needs beyond the build: the peers it times and GNU
 # time for peak memory.
 BENCH_PACKAGES=(python3 rename findutils time)
+
+# What scripts/package needs beyond the Debian package for the Windows zips:
+# the -posix MinGW-w64 compilers and their binutils.
+WINDOWS_ZIP_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686)

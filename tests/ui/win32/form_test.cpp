@@ -1,0 +1,458 @@
+// The Win32 window end to end: the real form, clicked through its messages,
+// the real chooser and message boxes answered as a person does, over real
+// folders on disk. Under Wine the chooser selects only paths on the C:
+// drive, where the temporary folder is.
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <shlobj.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <thread>
+
+#include "Unit1.h"
+#include "layout.h"
+#include "maker.h"
+#include "temp_tree.h"
+#include "texts.h"
+#include "windows_file_system.h"
+
+namespace {
+
+using rescase::test::TempFolder;
+using rescase::test::touch;
+using rescase::test::treeListing;
+using rescase::windows::utf8FromWide;
+using testing::ElementsAre;
+using testing::IsEmpty;
+namespace fs = std::filesystem;
+
+std::wstring TextOf(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64];
+  return std::wstring(name, static_cast<std::size_t>(GetClassNameW(window, name, 64)));
+}
+
+BOOL CALLBACK AddWindow(HWND window, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+  return TRUE;
+}
+
+std::vector<HWND> ChildrenOf(HWND window) {
+  std::vector<HWND> children;
+  EnumChildWindows(window, &AddWindow, reinterpret_cast<LPARAM>(&children));
+  return children;
+}
+
+HWND DescendantOfClass(HWND window, const wchar_t* className) {
+  for (HWND child : ChildrenOf(window))
+    if (ClassOf(child) == className) return child;
+  return nullptr;
+}
+
+void Press(HWND dialog, int id) {
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+// Runs the queued messages for `duration`, or until `done` holds.
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds duration = std::chrono::seconds(5)) {
+  const auto end = std::chrono::steady_clock::now() + duration;
+  for (;;) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+struct ShownBox {
+  std::string text, caption;
+  std::vector<std::string> buttons;
+  bool centredOnScreen = false;
+};
+
+// Answers the dialogs of this thread as they open, from a timer that every
+// modal loop dispatches: the chooser's, the boxes' and the walk's pump.
+class DialogDriver {
+ public:
+  DialogDriver() : timer_(SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &Tick)) { active_ = this; }
+  DialogDriver(const DialogDriver&) = delete;
+  DialogDriver& operator=(const DialogDriver&) = delete;
+  ~DialogDriver() {
+    KillTimer(nullptr, timer_);
+    active_ = nullptr;
+  }
+
+  // Answers to the choosers in the order they open: a folder to pick in
+  // the tree, or nullopt to cancel.
+  std::deque<std::optional<fs::path>> choices;
+  // Run as a chooser opens, before it is answered: what the user does
+  // meanwhile lands in the queue that the walk then pumps.
+  std::function<void()> onChooser;
+  std::vector<ShownBox> boxes;
+  std::vector<std::string> unexpected;  // dialogs the test had no answer for; they are cancelled
+
+  std::vector<std::string> texts() const {
+    std::vector<std::string> result;
+    for (const ShownBox& box : boxes) result.push_back(box.text);
+    return result;
+  }
+
+ private:
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (active_ == nullptr) return;
+    std::vector<HWND> windows;
+    EnumThreadWindows(GetCurrentThreadId(), &AddWindow, reinterpret_cast<LPARAM>(&windows));
+    for (HWND dialog : windows) {
+      if (!IsWindowVisible(dialog) || ClassOf(dialog) != L"#32770") continue;
+      if (DescendantOfClass(dialog, WC_TREEVIEWW) != nullptr)
+        active_->AnswerChooser(dialog);
+      else
+        active_->AnswerBox(dialog);
+    }
+  }
+
+  void AnswerChooser(HWND chooser) {
+    if (onChooser) std::exchange(onChooser, nullptr)();
+    if (choices.empty() || !choices.front()) {
+      if (choices.empty()) unexpected.push_back("a chooser");
+      else choices.pop_front();
+      Press(chooser, IDCANCEL);
+      return;
+    }
+    const std::wstring folder = choices.front()->wstring();
+    choices.pop_front();
+    SendMessageW(chooser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+    Press(chooser, IDOK);
+  }
+
+  void AnswerBox(HWND box) {
+    ShownBox shown{utf8FromWide(TextOf(GetDlgItem(box, 0xFFFF))), utf8FromWide(TextOf(box)), {}, false};
+    for (HWND child : ChildrenOf(box))
+      if (ClassOf(child) == WC_BUTTONW && IsWindowVisible(child)) shown.buttons.push_back(utf8FromWide(TextOf(child)));
+    RECT frame;
+    GetWindowRect(box, &frame);
+    MONITORINFO monitor{sizeof monitor, {}, {}, 0};
+    GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const auto offCentre = [&](const RECT& area) {
+      return std::abs((frame.left + frame.right) - (area.left + area.right)) / 2 +
+             std::abs((frame.top + frame.bottom) - (area.top + area.bottom)) / 2;
+    };
+    shown.centredOnScreen = offCentre(monitor.rcWork) <= 2 || offCentre(monitor.rcMonitor) <= 2;
+    boxes.push_back(shown);
+    Press(box, IDOK);
+  }
+
+  static inline DialogDriver* active_ = nullptr;
+  UINT_PTR timer_;
+};
+
+const std::string kDone(rescase::ui::kConversionDone);
+
+std::string LabelFor(const fs::path& folder) { return utf8FromWide(folder.wstring()) + std::string(6, ' '); }
+
+class Form1Test : public testing::Test {
+ protected:
+  Form1Test() { form_.Show(SW_SHOWNORMAL); }
+  ~Form1Test() override {
+    EXPECT_THAT(driver_.unexpected, IsEmpty());
+    EXPECT_THAT(driver_.choices, IsEmpty());
+  }
+  void TearDown() override {
+    // The form posts WM_QUIT as it goes, as the program's main window;
+    // the next test's boxes would end on it at once.
+    if (form_.Handle() != nullptr) DestroyWindow(form_.Handle());
+    MSG quit;
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+  }
+
+  std::string FolderLabel() const { return utf8FromWide(TextOf(form_.txt_folderPath)); }
+
+  DialogDriver driver_;
+  TForm1 form_;
+};
+
+// The window as the layout gives it at 96 dpi, Wine's and Windows' default.
+TEST_F(Form1Test, IsLaidOutAsTheTableSays) {
+  struct Row {
+    HWND control;
+    const wchar_t* className;
+    RECT place;  // in the client area
+    std::string text;
+  };
+  const Row rows[] = {
+      {form_.btn_selectFolder, WC_BUTTONW,
+       {BTN_SELECTFOLDER_LEFT, BTN_SELECTFOLDER_TOP, BTN_SELECTFOLDER_LEFT + BUTTON_WIDTH,
+        BTN_SELECTFOLDER_TOP + BUTTON_HEIGHT},
+       std::string(rescase::ui::kSelectFolderButton)},
+      {form_.btn_ReName, WC_BUTTONW,
+       {BTN_RENAME_LEFT, BTN_RENAME_TOP, BTN_RENAME_LEFT + BUTTON_WIDTH, BTN_RENAME_TOP + BUTTON_HEIGHT},
+       std::string(rescase::ui::kRenameButton)},
+      {form_.txt_folderPath, WC_STATICW,
+       {TXT_FOLDERPATH_LEFT, TXT_FOLDERPATH_TOP, TXT_FOLDERPATH_LEFT + TXT_FOLDERPATH_WIDTH,
+        TXT_FOLDERPATH_TOP + TXT_FOLDERPATH_HEIGHT},
+       rescase::ui::folderLabelAtStart()},
+      {form_.Label9, WC_STATICW,
+       {LABEL9_LEFT, LABEL9_TOP, LABEL9_LEFT + LABEL9_WIDTH, LABEL9_TOP + LABEL9_HEIGHT},
+       rescase::ui::creditText()},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    ASSERT_NE(row.control, nullptr);
+    EXPECT_EQ(ClassOf(row.control), row.className);
+    RECT place;
+    GetWindowRect(row.control, &place);
+    MapWindowPoints(HWND_DESKTOP, form_.Handle(), reinterpret_cast<POINT*>(&place), 2);
+    EXPECT_TRUE(EqualRect(&place, &row.place)) << place.left << "," << place.top << " " << place.right << ","
+                                               << place.bottom;
+    EXPECT_EQ(utf8FromWide(TextOf(row.control)), row.text);
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(row.control, WM_GETFONT, 0, 0)), sizeof font, &font);
+    EXPECT_STREQ(font.lfFaceName, L"MS Sans Serif");
+    EXPECT_EQ(font.lfHeight, -FORM1_FONT_PIXELS);
+  }
+
+  RECT frame, client;
+  GetWindowRect(form_.Handle(), &frame);
+  GetClientRect(form_.Handle(), &client);
+  EXPECT_EQ(frame.left, FORM1_LEFT);
+  EXPECT_EQ(frame.top, FORM1_TOP);
+  EXPECT_EQ(client.right, FORM1_CLIENT_WIDTH);
+  EXPECT_EQ(client.bottom, FORM1_CLIENT_HEIGHT);
+  constexpr LONG_PTR kFrame = WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+  EXPECT_EQ(GetWindowLongPtrW(form_.Handle(), GWL_STYLE) & kFrame, kFrame);
+  EXPECT_EQ(utf8FromWide(TextOf(form_.Handle())), rescase::ui::windowTitle());
+  EXPECT_NE(GetClassLongPtrW(form_.Handle(), GCLP_HICON), 0);
+
+  // The keyboard starts on btn_selectFolder, and Tab goes on to btn_ReName.
+  EXPECT_EQ(GetFocus(), form_.btn_selectFolder);
+  EXPECT_EQ(GetNextDlgTabItem(form_.Handle(), form_.btn_selectFolder, FALSE), form_.btn_ReName);
+  EXPECT_EQ(GetNextDlgTabItem(form_.Handle(), form_.btn_ReName, FALSE), form_.btn_selectFolder);
+}
+
+// MAINICON as the shell reads it: the icon group's directory.
+TEST(MainIcon, HoldsEverySizeIn32BitColour) {
+#pragma pack(push, 2)
+  struct GroupEntry {
+    BYTE width, height, colours, reserved;
+    WORD planes, bitsPerPixel;
+    DWORD bytes;
+    WORD id;
+  };
+  struct GroupHeader {
+    WORD reserved, type, count;
+  };
+#pragma pack(pop)
+  HRSRC found = FindResourceW(nullptr, L"MAINICON", MAKEINTRESOURCEW(14) /* RT_GROUP_ICON */);
+  ASSERT_NE(found, nullptr);
+  const auto* header = static_cast<const GroupHeader*>(LockResource(LoadResource(nullptr, found)));
+  const auto* entries = reinterpret_cast<const GroupEntry*>(header + 1);
+  std::vector<std::pair<int, int>> sizes;
+  for (WORD i = 0; i < header->count; ++i)
+    sizes.emplace_back(entries[i].width == 0 ? 256 : entries[i].width, entries[i].bitsPerPixel);
+  EXPECT_THAT(sizes, testing::UnorderedElementsAre(std::pair(16, 32), std::pair(32, 32), std::pair(48, 32),
+                                                   std::pair(64, 32), std::pair(128, 32)));
+}
+
+TEST_F(Form1Test, ConvertsTheChosenTreeAndShowsItsPath) {
+  TempFolder temp;
+  const fs::path res = temp / "Res";
+  touch(res / "Drawable-HDPI" / "Icon_Big.PNG", "icon");
+  touch(res / "Values" / "Strings.XML", "strings");
+  driver_.choices = {res};
+
+  SendMessageW(form_.btn_selectFolder, BM_CLICK, 0, 0);
+
+  EXPECT_EQ(FolderLabel(), LabelFor(res));
+  EXPECT_THAT(treeListing(res), ElementsAre("drawable-hdpi/", "drawable-hdpi/icon_big.png=icon", "values/",
+                                            "values/strings.xml=strings"));
+  EXPECT_TRUE(fs::is_directory(res));  // the chosen folder keeps its name
+  ASSERT_THAT(driver_.texts(), ElementsAre(kDone));
+  const ShownBox& box = driver_.boxes.front();
+  EXPECT_EQ(box.caption, "win32_form_test");  // the program's file name
+  EXPECT_THAT(box.buttons, ElementsAre("OK"));
+  EXPECT_TRUE(box.centredOnScreen);
+}
+
+TEST_F(Form1Test, CancellingTheChooserChangesNothing) {
+  TempFolder temp;
+  touch(temp / "Sub" / "A.PNG", "a");
+  driver_.choices = {std::nullopt};
+
+  SendMessageW(form_.btn_selectFolder, BM_CLICK, 0, 0);
+
+  EXPECT_EQ(FolderLabel(), rescase::ui::folderLabelAtStart());
+  EXPECT_THAT(treeListing(temp.path()), ElementsAre("Sub/", "Sub/A.PNG=a"));
+  EXPECT_THAT(driver_.boxes, IsEmpty());
+}
+
+TEST_F(Form1Test, RenameButtonDoesNothing) {
+  SendMessageW(form_.btn_ReName, BM_CLICK, 0, 0);
+  PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+
+  EXPECT_EQ(FolderLabel(), rescase::ui::folderLabelAtStart());
+  EXPECT_THAT(driver_.boxes, IsEmpty());
+  EXPECT_TRUE(IsWindowVisible(form_.Handle()));
+}
+
+TEST_F(Form1Test, AClickDuringTheWalkRunsASecondConversionInsideTheFirst) {
+  TempFolder temp;
+  const fs::path outer = temp / "Outer", inner = temp / "Inner";
+  touch(outer / "Sub" / "X.PNG", "x");
+  touch(inner / "Y.PNG", "y");
+  driver_.choices = {outer, inner};
+  driver_.onChooser = [this] { PostMessageW(form_.btn_selectFolder, BM_CLICK, 0, 0); };
+
+  SendMessageW(form_.btn_selectFolder, BM_CLICK, 0, 0);
+
+  EXPECT_THAT(treeListing(outer), ElementsAre("sub/", "sub/x.png=x"));
+  EXPECT_THAT(treeListing(inner), ElementsAre("y.png=y"));
+  EXPECT_THAT(driver_.texts(), ElementsAre(kDone, kDone));
+  EXPECT_EQ(FolderLabel(), LabelFor(inner));  // the inner conversion set it last
+}
+
+// A window of the test's own that posts WM_QUIT when a WM_APP posted to it
+// is dispatched: from the queue that the walk pumps.
+LRESULT CALLBACK QuitOnApp(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  if (message == WM_APP) PostQuitMessage(static_cast<int>(wParam));
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+// What ends the program during a walk waits for the walk, its boxes
+// included, and then still ends it.
+TEST_F(Form1Test, AnEndDuringTheWalkWaitsForTheWalk) {
+  const HWND quitter = CreateWindowExW(0, WC_STATICW, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  SetWindowSubclass(quitter, &QuitOnApp, 0, 0);
+  struct Case {
+    const char* name;
+    bool closesTheWindow;
+  };
+  for (const Case& c : {Case{"window closed", true}, Case{"quit posted", false}}) {
+    SCOPED_TRACE(c.name);
+    TForm1 form;
+    form.Show(SW_SHOWNORMAL);
+    TempFolder temp;
+    touch(temp / "Sub" / "X.PNG", "x");
+    driver_.choices = {temp.path()};
+    const HWND window = form.Handle();
+    driver_.onChooser = [&] {
+      if (c.closesTheWindow)
+        PostMessageW(window, WM_CLOSE, 0, 0);
+      else
+        PostMessageW(quitter, WM_APP, 7, 0);
+    };
+
+    SendMessageW(form.btn_selectFolder, BM_CLICK, 0, 0);
+
+    EXPECT_THAT(treeListing(temp.path()), ElementsAre("sub/", "sub/x.png=x"));
+    EXPECT_THAT(driver_.texts(), ElementsAre(kDone));
+    EXPECT_EQ(IsWindow(window) != FALSE, !c.closesTheWindow);
+    MSG quit;
+    ASSERT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(quit.wParam, c.closesTheWindow ? 0u : 7u);
+    driver_.boxes.clear();
+  }
+  DestroyWindow(quitter);
+}
+
+// Label9's look as the system sees it: the colour the form paints it in,
+// the underline of the font it draws with, the cursor it shows.
+struct Look {
+  COLORREF colour;
+  bool underline;
+  HCURSOR cursor;
+  bool operator==(const Look&) const = default;
+};
+
+void PrintTo(const Look& look, std::ostream* out) {
+  *out << "colour " << std::hex << look.colour << std::dec << (look.underline ? ", underlined" : "")
+       << ", cursor " << look.cursor;
+}
+
+Look LookOf(HWND label) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  SendMessageW(GetParent(label), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(label));
+  const COLORREF colour = GetTextColor(dc);
+  DeleteDC(dc);
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)), sizeof font, &font);
+  SendMessageW(label, WM_SETCURSOR, reinterpret_cast<WPARAM>(label), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  return {colour, font.lfUnderline != 0, GetCursor()};
+}
+
+// Real input: the pointer moved and pressed as a person's mouse does.
+void MoveMouseTo(POINT screen) {
+  SetCursorPos(screen.x, screen.y);
+  INPUT move{};
+  move.type = INPUT_MOUSE;
+  move.mi.dx = MulDiv(screen.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+  move.mi.dy = MulDiv(screen.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+  move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &move, sizeof move);
+}
+
+void ClickMouse() {
+  INPUT press[2]{};
+  press[0].type = press[1].type = INPUT_MOUSE;
+  press[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  press[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, press, sizeof press[0]);
+}
+
+POINT CentreOf(HWND window) {
+  RECT frame;
+  GetWindowRect(window, &frame);
+  return {(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
+}
+
+TEST_F(Form1Test, Label9LooksLikeALinkWhileTheMouseIsOverIt) {
+  const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW), hand = LoadCursorW(nullptr, IDC_HAND);
+  const Look atRest{RGB(0, 0, 255), false, arrow}, mouseOver{RGB(255, 0, 0), true, hand};
+  MoveMouseTo({0, 0});
+  PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_EQ(LookOf(form_.Label9), atRest);
+
+  MoveMouseTo(CentreOf(form_.Label9));
+  EXPECT_TRUE(PumpUntil([&] { return LookOf(form_.Label9).colour == mouseOver.colour; }));
+  EXPECT_EQ(LookOf(form_.Label9), mouseOver);
+
+  MoveMouseTo(CentreOf(form_.btn_ReName));
+  EXPECT_TRUE(PumpUntil([&] { return LookOf(form_.Label9).colour == atRest.colour; }));
+  SetCursor(nullptr);  // a cursor left from the hover would pass for the arrow's
+  EXPECT_EQ(LookOf(form_.Label9), atRest);
+}
+
+// The stub xdg-open on PATH writes the address that Wine hands it here.
+const fs::path kOpenedLog = fs::path(L"Z:") / RESCASE_OPENED_LOG;
+
+TEST_F(Form1Test, AClickOnLabel9OpensTheMakersHomePage) {
+  fs::remove(kOpenedLog);
+  MoveMouseTo(CentreOf(form_.Label9));
+  PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+  ClickMouse();
+
+  ASSERT_TRUE(PumpUntil([] { return fs::exists(kOpenedLog) && fs::file_size(kOpenedLog) > 0; },
+                        std::chrono::seconds(20)));
+  // Wine's shell hands on the address in its canonical form, with the path "/".
+  EXPECT_EQ(rescase::test::readFile(kOpenedLog), std::string(rescase::kMakerHomePage) + "/");
+  EXPECT_EQ(LookOf(form_.Label9).colour, RGB(255, 0, 0));  // the click changes nothing of the look
+  MoveMouseTo({0, 0});
+}
+
+}  // namespace

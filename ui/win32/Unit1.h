@@ -1,0 +1,63 @@
+#pragma once
+
+#include <windows.h>
+
+// The program's one window: two buttons, the folder label and the maker's
+// link, created from the control table in Unit1.rc and scaled with the dpi
+// of the monitor it is on. It holds no state beyond its controls and their
+// look.
+class TForm1 {
+ public:
+  // Creates the window, hidden.
+  TForm1();
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+  ~TForm1();
+
+  HWND Handle() const { return handle_; }
+  void Show(int showCommand);
+
+  // Asks for a folder and converts everything below it to lower-case names.
+  // Every control stays enabled meanwhile: a click during the walk runs a
+  // whole second conversion inside the first.
+  void btn_selectFolderClick();
+
+  void Label9Click();
+  void Label9MouseEnter();
+  void Label9MouseLeave();
+
+  // The controls, as the layout creates them.
+  HWND btn_selectFolder = nullptr;
+  HWND btn_ReName = nullptr;
+  HWND txt_folderPath = nullptr;
+  HWND Label9 = nullptr;
+
+  // The folder label's new text, the label sized to it.
+  void SetFolderLabel(const wchar_t* text);
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK Label9Proc(HWND label, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                     DWORD_PTR form);
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleLabel9Message(UINT message, WPARAM wParam, LPARAM lParam);
+  void CreateControls();
+  void ApplyDpi(UINT dpi);
+  void FitFolderLabel();
+
+  HWND handle_ = nullptr;
+  UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+  HFONT font_ = nullptr;            // the window's, also Label9's at rest
+  HFONT underlinedFont_ = nullptr;  // Label9's with the underline style
+  HWND focused_ = nullptr;          // the control that gets the focus back when the window is activated
+  bool folderLabelFitted_ = false;  // sized to a chosen path rather than by the table
+
+  COLORREF label9Colour_ = RGB(0, 0, 255);  // clBlue
+  HCURSOR label9Cursor_ = nullptr;          // nullptr: the default arrow
+  bool label9Underlined_ = false;
+  bool label9Hovered_ = false;
+  bool label9Pressed_ = false;
+
+  int conversionsRunning_ = 0;
+  bool closeRequested_ = false;
+};
