@@ -7,7 +7,7 @@
 namespace rescase::cli {
 
 inline constexpr int kAllLowerCase = 0;
-inline constexpr int kSomeEntriesKept = 1;  // refused, or in a level that failed
+inline constexpr int kSomeEntriesKept = 1;  // refused, or in a level that failed; with --strict, a name the Android build rejects
 inline constexpr int kUnusable = 2;         // a usage error, a folder that cannot be converted, no report
 
 struct Console {

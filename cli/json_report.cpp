@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "android_words.h"
 #include "json_text.h"
 #include "refusal_words.h"
 
@@ -11,8 +12,9 @@ namespace rescase::cli {
 namespace {
 
 // The document is written as the run goes, renames included, so that a
-// listing of a large tree is not held in memory; only the refusals, failures
-// and skips of the current folder are, since they follow its counts.
+// listing of a large tree is not held in memory; only the refusals, failures,
+// skips and Android problems of the current folder are, since they follow
+// its counts.
 class JsonReport final : public Report {
  public:
   JsonReport(std::ostream& out, bool dryRun, bool listRenames) : out_(out), listRenames_(listRenames) {
@@ -44,6 +46,8 @@ class JsonReport final : public Report {
     skips_.push_back({std::string(path), reason});
   }
 
+  void androidProblem(const AndroidProblem& problem) override { androidProblems_.push_back(problem); }
+
   void folderFinished(const WalkSummary& summary, std::chrono::duration<double> taken) override {
     if (listRenames_) out_ << "]";
     char seconds[32];
@@ -66,10 +70,13 @@ class JsonReport final : public Report {
       writeTextField(out_, "path", skips_[i].path);
       out_ << ", \"reason\": \"" << reasonCode(skips_[i].reason) << "\"}";
     }
+    out_ << "], \"android_problems\": [";
+    for (std::size_t i = 0; i < androidProblems_.size(); ++i) writeAndroidProblem(androidProblems_[i], i == 0);
     out_ << "]}";
     refusals_.clear();
     failures_.clear();
     skips_.clear();
+    androidProblems_.clear();
   }
 
   void folderUnusable(std::string_view folder, std::string_view problem) override {
@@ -101,6 +108,14 @@ class JsonReport final : public Report {
     out_ << '}';
   }
 
+  void writeAndroidProblem(const AndroidProblem& problem, bool first) {
+    out_ << (first ? "\n    {" : ",\n    {");
+    writeTextField(out_, "path", problem.path);
+    out_ << ", \"reason\": \"" << reasonCode(problem.reason) << "\", ";
+    writeTextField(out_, "detail", problem.detail);
+    out_ << '}';
+  }
+
   std::ostream& out_;
   bool listRenames_;
   bool firstFolder_ = true;
@@ -115,6 +130,7 @@ class JsonReport final : public Report {
     SkipReason reason;
   };
   std::vector<Skip> skips_;
+  std::vector<AndroidProblem> androidProblems_;
 };
 
 }  // namespace

@@ -16,6 +16,8 @@ Command parseCommandLine(const std::vector<std::string_view>& arguments) {
       options.verbose = true;
     } else if (argument == "--json") {
       options.json = true;
+    } else if (argument == "--strict") {
+      options.strict = true;
     } else if (argument == "--help") {
       return ShowHelp{};
     } else if (argument == "--version") {

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "android_names.h"
 #include "refusal.h"
 #include "walk.h"
 
@@ -25,6 +26,8 @@ class Report {
   virtual void levelFailed(std::string_view folder, std::string_view error) = 0;
   // A folder the walk left alone, with everything in it.
   virtual void folderSkipped(std::string_view path, SkipReason reason) = 0;
+  // A name that would still stop an Android build; standard error has it too.
+  virtual void androidProblem(const AndroidProblem& problem) = 0;
   virtual void folderFinished(const WalkSummary& summary, std::chrono::duration<double> taken) = 0;
 
   // A folder that was not converted at all; in place of folderStarted.

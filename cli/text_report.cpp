@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -19,13 +20,18 @@ class TextReport final : public Report {
   void entryRefused(const Refusal&) override {}  // standard error has it
   void levelFailed(std::string_view, std::string_view) override {}
   void folderSkipped(std::string_view, SkipReason) override {}
+  void androidProblem(const AndroidProblem&) override { ++androidProblems_; }
 
   void folderFinished(const WalkSummary& summary, std::chrono::duration<double> taken) override {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f s", taken.count());
     out_ << folder_ << (dryRun_ ? ": would rename " : ": renamed ") << summary.renamed
          << (dryRun_ ? ", would refuse " : ", refused ") << summary.refused << ", failed levels "
-         << summary.failedLevels << ", " << seconds << (dryRun_ ? " (dry run)\n" : "\n");
+         << summary.failedLevels;
+    // Only where there are any: most trees have none.
+    if (androidProblems_ > 0) out_ << ", android problems " << androidProblems_;
+    out_ << ", " << seconds << (dryRun_ ? " (dry run)\n" : "\n");
+    androidProblems_ = 0;
   }
 
   void folderUnusable(std::string_view, std::string_view) override {}  // standard error has it
@@ -35,6 +41,7 @@ class TextReport final : public Report {
   std::ostream& out_;
   bool dryRun_;
   std::string folder_;
+  std::uint64_t androidProblems_ = 0;
 };
 
 }  // namespace

@@ -4,30 +4,11 @@
 #include <optional>
 #include <unordered_set>
 
+#include "fingerprint.h"
 #include "lower_case.h"
 
 namespace rescase {
 namespace {
-
-// FNV-1a, 64 bits on every platform.
-class Fingerprint {
- public:
-  Fingerprint& add(std::string_view bytes) {
-    for (char c : bytes) hash_ = (hash_ ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return *this;
-  }
-  Fingerprint& add(std::uint64_t number) {
-    for (int shift = 0; shift < 64; shift += 8) {
-      const char byte = char(number >> shift);
-      add(std::string_view(&byte, 1));
-    }
-    return *this;
-  }
-  std::uint64_t value() const { return hash_; }
-
- private:
-  std::uint64_t hash_ = 14695981039346656037ull;
-};
 
 // Whether `name` is `spelling`, or another spelling of it where the platform
 // resolves names without regard to case.

@@ -234,6 +234,12 @@ class WindowsListing final : public FolderListing {
     const DWORD error = moveNoReplace(folder_ + name, folder_ + target);
     if (error == 0 && (!caseOnly || storedNameIs(folder_ + target, target))) return RenameResult::renamed();
     if (caseOnly && (error == 0 || isNameTaken(error))) {
+      // A different entry stored under exactly the new name, which only a
+      // folder that tells case apart can hold beside the entry: Wine's Unix
+      // folders, Windows' case-sensitive ones. Through a temporary name the
+      // entry could not come back under Wine, where its old name finds the
+      // other entry too.
+      if (error != 0 && storedNameIs(folder_ + target, target)) return RenameResult::refused(RefusalReason::NameTaken);
       FolderRenames renames(folder_);
       return renameThroughTemporaryName(renames, entry.name, newName);
     }
@@ -281,6 +287,15 @@ OpenedFolder openListing(std::wstring folder) {
   return OpenedFolder::opened(std::make_unique<WindowsListing>(std::move(folder), find, first));
 }
 
+// Whether a folder text that Windows found nothing at names a file: a folder
+// text joined with names ends in a separator, and a file's path with a
+// separator after it is no path at all to Windows.
+bool namesAFile(std::wstring path) {
+  while (path.size() > 1 && path.back() == L'\\') path.pop_back();
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 class WindowsFileSystem final : public FileSystem {
  public:
   OpenedFolder openFolder(const std::string& folderText) override {
@@ -291,7 +306,8 @@ class WindowsFileSystem final : public FileSystem {
     if (attributes == INVALID_FILE_ATTRIBUTES) {
       const DWORD error = ::GetLastError();
       if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME)
-        return OpenedFolder::failed(OpenedFolder::Problem::NoSuchFolder);
+        return OpenedFolder::failed(namesAFile(*folder) ? OpenedFolder::Problem::NotAFolder
+                                                        : OpenedFolder::Problem::NoSuchFolder);
       if (error == ERROR_DIRECTORY) return OpenedFolder::failed(OpenedFolder::Problem::NotAFolder);
       return OpenedFolder::failed(OpenedFolder::Problem::CannotList, messageOf(error));
     }

@@ -1,7 +1,7 @@
 #include "convert_command.h"
 
+#include "android_names.h"
 #include "texts.h"
-#include "walk.h"
 #include "window_report.h"
 
 namespace rescase::ui {
@@ -16,7 +16,7 @@ void ConvertChosenFolder(WindowPlatform& platform, FileSystem& fileSystem) {
     }
     platform.SetFolderLabel(folderLabelFor(*folder));
     WindowReport report(platform);
-    LowerCaseFolderTree(*folder, report, fileSystem);
+    LowerCaseFolderTreeCheckingAndroidNames(*folder, report, fileSystem);
     platform.ShowMessageBox(kConversionDone);
     if (!report.empty()) platform.ShowMessageBox(report.text());
   } catch (...) {

@@ -16,27 +16,38 @@ void WindowReport::FolderSkipped(std::string_view path, SkipReason reason) {
   if (skips_.size() < kEntriesListed) skips_.push_back({std::string(path), reason});
 }
 
+void WindowReport::AndroidProblemFound(const AndroidProblem& problem) {
+  ++androidProblemCount_;
+  if (androidProblems_.size() < kEntriesListed) androidProblems_.push_back(problem);
+}
+
 namespace {
 
-std::string notListed(std::uint64_t count, std::size_t listed) {
-  return count > listed ? "\n……其余 " + std::to_string(count - listed) + " 个未列出。" : "";
+// A heading after the count, each listed entry's path on a line with its
+// reason indented below it, and how many more there are.
+template <class Listed, class Reason>
+std::string section(std::uint64_t count, std::string_view heading, const std::vector<Listed>& listed,
+                    Reason reason) {
+  std::string text = std::to_string(count) + std::string(heading);
+  for (const Listed& entry : listed) text += "\n" + entry.path + "\n    " + std::string(reason(entry));
+  if (count > listed.size()) text += "\n……其余 " + std::to_string(count - listed.size()) + " 个未列出。";
+  return text;
 }
 
 }  // namespace
 
 std::string WindowReport::text() const {
   std::string text;
-  if (refusedCount_ > 0) {
-    text = std::to_string(refusedCount_) + " 个条目保留了原来的名称：";
-    for (const Refusal& refusal : refusals_) text += "\n" + refusal.path + "\n    " + reasonText(refusal);
-    text += notListed(refusedCount_, refusals_.size());
-  }
-  if (skippedCount_ > 0) {
-    if (!text.empty()) text += "\n\n";
-    text += std::to_string(skippedCount_) + " 个文件夹未作改动：";
-    for (const Skip& skip : skips_) text += "\n" + skip.path + "\n    " + std::string(skipReasonText(skip.reason));
-    text += notListed(skippedCount_, skips_.size());
-  }
+  const auto add = [&text](const std::string& section) { text += (text.empty() ? "" : "\n\n") + section; };
+  if (refusedCount_ > 0)
+    add(section(refusedCount_, " 个条目保留了原来的名称：", refusals_,
+                [](const Refusal& refusal) { return reasonText(refusal); }));
+  if (skippedCount_ > 0)
+    add(section(skippedCount_, " 个文件夹未作改动：", skips_,
+                [](const Skip& skip) { return skipReasonText(skip.reason); }));
+  if (androidProblemCount_ > 0)
+    add(section(androidProblemCount_, " 个名称仍会使 Android 构建失败：", androidProblems_,
+                [](const AndroidProblem& problem) { return reasonText(problem); }));
   return text;
 }
 
@@ -57,6 +68,19 @@ std::string reasonText(const Refusal& refusal) {
 std::string_view skipReasonText(SkipReason reason) {
   switch (reason) {
     case SkipReason::RepositoryMetadata: return "版本库自身的文件不会被重命名";
+  }
+  return "原因不明";
+}
+
+std::string reasonText(const AndroidProblem& problem) {
+  const std::string quoted = "“" + problem.detail + "”";
+  switch (problem.reason) {
+    case AndroidReason::BadCharacter: return "含有不允许的字符" + quoted + "（只能用 a-z、0-9 和 _）";
+    case AndroidReason::BadStart: return "以" + quoted + "开头（须以字母或 _ 开头）";
+    case AndroidReason::JavaKeyword: return quoted + "是 Java 关键字";
+    case AndroidReason::BadExtension:
+      return problem.detail.empty() ? "没有扩展名" : "这类资源文件夹不接受扩展名" + quoted;
+    case AndroidReason::NotAResourceType: return quoted + "不是资源类型";
   }
   return "原因不明";
 }

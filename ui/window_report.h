@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "android_names.h"
 #include "convert_command.h"
 #include "walk.h"
 
@@ -16,9 +17,10 @@ namespace rescase::ui {
 inline constexpr std::size_t kEntriesListed = 5;
 
 // The window's listener: its event pump once per listed entry, the partial
-// failure box once per failed level, and the entries that keep their names
-// and the folders left alone for the report box after the completion box.
-class WindowReport final : public WalkListener {
+// failure box once per failed level, and for the report box after the
+// completion box the entries that keep their names, the folders left alone
+// and the names that would still stop an Android build.
+class WindowReport final : public AndroidNameListener {
  public:
   explicit WindowReport(WindowPlatform& platform) : platform_(platform) {}
 
@@ -26,13 +28,15 @@ class WindowReport final : public WalkListener {
   void LevelFailed(std::string_view folderText, std::string_view error) override;
   void EntryRefused(const Refusal& refusal) override;
   void FolderSkipped(std::string_view path, SkipReason reason) override;
+  void AndroidProblemFound(const AndroidProblem& problem) override;
 
   // Whether there is anything to report.
-  bool empty() const { return refusedCount_ == 0 && skippedCount_ == 0; }
+  bool empty() const { return refusedCount_ == 0 && skippedCount_ == 0 && androidProblemCount_ == 0; }
 
   // The report box: how many entries kept their names, the first of them,
   // each path on a line and its reason indented below it; then the same for
-  // the folders left alone.
+  // the folders left alone and for the names that would still stop an
+  // Android build.
   std::string text() const;
 
  private:
@@ -45,6 +49,8 @@ class WindowReport final : public WalkListener {
     SkipReason reason;
   };
   std::vector<Skip> skips_;  // the first kEntriesListed
+  std::uint64_t androidProblemCount_ = 0;
+  std::vector<AndroidProblem> androidProblems_;  // the first kEntriesListed
 };
 
 // Why an entry keeps its name, in the window's words.
@@ -52,5 +58,7 @@ std::string reasonText(const Refusal& refusal);
 
 // Why a folder was left alone, in the window's words.
 std::string_view skipReasonText(SkipReason reason);
+// Why the Android build would reject the name, in the window's words.
+std::string reasonText(const AndroidProblem& problem);
 
 }  // namespace rescase::ui

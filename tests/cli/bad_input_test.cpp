@@ -107,7 +107,7 @@ TEST_F(BadInput, TheSystemRootIsRefusedHoweverItIsSpelled) {
 TEST_F(BadInput, HelpAndVersionPrintAndConvertNothing) {
   const CliRun help = run({"{temp}/Good", "--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_THAT(help.out, StartsWith("Usage: rescase-cli [--dry-run] [--verbose] [--json] FOLDER...\n"));
+  EXPECT_THAT(help.out, StartsWith("Usage: rescase-cli [--dry-run] [--verbose] [--json] [--strict] FOLDER...\n"));
 
   const CliRun version = run({"--version", "{temp}/Good"});
   EXPECT_EQ(version.status, 0);

@@ -87,9 +87,11 @@ TEST_P(DryRun, ChangesNothingAndForetellsTheRenamesAndRefusalsOfTheRealRun) {
   EXPECT_EQ(predicted.refusals, real.refusals);
   EXPECT_EQ(predicted.status, real.status);
   const std::string refused = ignoresCase ? "0" : "4";
-  EXPECT_EQ(real.summary, res().string() + ": renamed 5, refused " + refused + ", failed levels 0, T s");
-  EXPECT_EQ(predicted.summary,
-            res().string() + ": would rename 5, would refuse " + refused + ", failed levels 0, T s (dry run)");
+  // The refused Icon_Big.PNG keeps a capital, which the Android build rejects.
+  const std::string android = ignoresCase ? "" : ", android problems 1";
+  EXPECT_EQ(real.summary, res().string() + ": renamed 5, refused " + refused + ", failed levels 0" + android + ", T s");
+  EXPECT_EQ(predicted.summary, res().string() + ": would rename 5, would refuse " + refused + ", failed levels 0" +
+                                   android + ", T s (dry run)");
   EXPECT_THAT(real.renames, SizeIs(5));
   if (ignoresCase) {
     EXPECT_THAT(real.refusals, IsEmpty());
@@ -101,7 +103,9 @@ TEST_P(DryRun, ChangesNothingAndForetellsTheRenamesAndRefusalsOfTheRealRun) {
                                                     testing::AnyOf(folder + "B.PNG -> b.png" + taken,
                                                                    folder + "b.Png -> b.png" + taken),
                                                     folder + "Layout -> layout" + taken,
-                                                    folder + "X\xFF.PNG: not valid UTF-8"));
+                                                    folder + "X\xFF.PNG: not valid UTF-8",
+                                                    "android: " + res().string() + "/drawable-hdpi/Icon_Big.PNG: 'I' "
+                                                    "is not allowed in a resource name (only a-z, 0-9 and _)"));
     EXPECT_EQ(real.status, 1);
   }
 }

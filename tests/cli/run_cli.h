@@ -10,21 +10,15 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <regex>
 #include <stdexcept>
 #include <thread>
 #include <string>
 #include <vector>
 
+#include "cli_output.h"
 #include "tree_on_disk.h"
 
 namespace rescase::test {
-
-struct CliRun {
-  int status = -1;  // the exit status; -1 when the program did not exit normally
-  std::string out;
-  std::string err;
-};
 
 struct ChildSetup {
   int maxOpenFiles = 0;         // RLIMIT_NOFILE of the child, when not 0
@@ -125,22 +119,6 @@ inline void handToUnprivileged(const std::filesystem::path& root) {
   if (::chown(root.c_str(), kNobody, kNobody) != 0) throw std::runtime_error("chown failed");
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
     if (::lchown(entry.path().c_str(), kNobody, kNobody) != 0) throw std::runtime_error("chown failed");
-}
-
-// A summary line with its time, which differs from run to run, as "T".
-inline std::string withoutTime(const std::string& line) {
-  static const std::regex time(", [0-9]+\\.[0-9]{3} s");
-  return std::regex_replace(line, time, ", T s");
-}
-
-// The lines of a text, without their line ends.
-inline std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
 }
 
 }  // namespace rescase::test

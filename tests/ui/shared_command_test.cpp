@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 
 #include "convert_command.h"
@@ -164,6 +165,42 @@ TEST(ConvertChosenFolder, ReportsEachRepositoryFolderItLeftAloneAfterTheCompleti
     const std::string skips = "1 个文件夹未作改动：\n" + text(temp / "Lib" / ".git") + "\n    版本库自身的文件不会被重命名";
     EXPECT_THAT(platform.boxes, ElementsAre(kConversionDone, refusals + skips));
     EXPECT_TRUE(fs::exists(temp / "lib" / ".git" / "HEAD"));
+  }
+}
+
+TEST(ConvertChosenFolder, ReportsNamesThatWouldStillStopAnAndroidBuildInTheSameBox) {
+  TempFolder temp;
+  const fs::path res = temp / "res";
+  for (int i = 1; i <= 6; ++i) touch(res / "Drawable" / ("Icon-" + std::to_string(i) + ".PNG"), "");
+  touch(res / "Images" / "Logo.png", "");
+  touch(res / "A.PNG", "capital");
+  touch(res / "a.png", "lower");
+  RecordingPlatform platform;
+  platform.choices = {text(res)};
+
+  ConvertChosenFolder(platform);
+
+  ASSERT_EQ(platform.boxes.size(), 2u);
+  EXPECT_EQ(platform.boxes[0], kConversionDone);
+  const std::string refusals =
+      "1 个条目保留了原来的名称：\n" + text(res / "A.PNG") + "\n    已有另一个条目名为“a.png”\n\n";
+  const std::string& report = platform.boxes[1];
+  ASSERT_THAT(report, testing::StartsWith(refusals + "7 个名称仍会使 Android 构建失败：\n"));
+  // The listing order decides which five come first, and where the folder
+  // inside res comes among them.
+  std::istringstream section(report.substr(refusals.size()));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(section, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 1 + 2 * kEntriesListed + 1);
+  EXPECT_EQ(lines.back(), "……其余 2 个未列出。");
+  for (std::size_t i = 0; i < kEntriesListed; ++i) {
+    const std::string &path = lines[1 + 2 * i], &reason = lines[2 + 2 * i];
+    SCOPED_TRACE(path);
+    if (path == text(res / "images"))
+      EXPECT_EQ(reason, "    “images”不是资源类型");
+    else
+      EXPECT_EQ(reason, "    含有不允许的字符“-”（只能用 a-z、0-9 和 _）");
+    EXPECT_THAT(path, testing::AnyOf(testing::StartsWith(text(res / "drawable" / "icon-")), text(res / "images")));
   }
 }
 

@@ -154,6 +154,20 @@ class ConvertCommandTest : public QObject {
     if (collisions > listed) QCOMPARE(lines.back(), QStringLiteral("……其余 %1 个未列出。").arg(collisions - listed));
   }
 
+  void namesTheAndroidBuildRejectsGetTheReportBox() {
+    TempFolder temp;
+    const fs::path res = temp / "res";
+    touch(res / "Drawable" / "Bad-Name.PNG", "bad");
+    driver_->choices = {qPath(res)};
+
+    click();
+
+    const QString path = QDir::toNativeSeparators(qPath(res / "drawable" / "bad-name.png"));
+    QCOMPARE(driver_->texts(), (QStringList{kDone, QStringLiteral("1 个名称仍会使 Android 构建失败：\n%1\n"
+                                                                  "    含有不允许的字符“-”（只能用 a-z、0-9 和 _）")
+                                                       .arg(path)}));
+  }
+
   void refusesTheRootOfTheSystem_data() {
     QTest::addColumn<bool>("throughLink");
     QTest::newRow("/") << false;

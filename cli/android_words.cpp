@@ -1,0 +1,29 @@
+#include "android_words.h"
+
+namespace rescase::cli {
+
+AndroidWords describe(const AndroidProblem& problem) {
+  switch (problem.reason) {
+    case AndroidReason::BadCharacter: return {"'", "' is not allowed in a resource name (only a-z, 0-9 and _)"};
+    case AndroidReason::BadStart: return {"a resource name starts with a letter or _, not '", "'"};
+    case AndroidReason::JavaKeyword: return {"'", "' is a Java keyword"};
+    case AndroidReason::BadExtension:
+      if (problem.detail.empty()) return {"no extension, and this folder's type needs one", ""};
+      return {"this folder's type does not take the extension ", ""};
+    case AndroidReason::NotAResourceType: return {"'", "' is not a resource type"};
+  }
+  return {"unknown reason: ", ""};
+}
+
+std::string_view reasonCode(AndroidReason reason) {
+  switch (reason) {
+    case AndroidReason::BadCharacter: return "bad_character";
+    case AndroidReason::BadStart: return "bad_start";
+    case AndroidReason::JavaKeyword: return "java_keyword";
+    case AndroidReason::BadExtension: return "bad_extension";
+    case AndroidReason::NotAResourceType: return "not_a_resource_type";
+  }
+  return "unknown";
+}
+
+}  // namespace rescase::cli

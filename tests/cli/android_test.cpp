@@ -1,0 +1,107 @@
+// rescase-cli over a resource tree whose names the Android build would still
+// reject after the conversion: reported, counted, and failing the run only
+// when asked to.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "run_cli.h"
+#include "temp_tree.h"
+
+namespace rescase::test {
+namespace {
+
+using nlohmann::json;
+using testing::UnorderedElementsAreArray;
+namespace fs = std::filesystem;
+
+struct Expected {
+  std::string path, reason, detail, words;
+};
+
+// A res folder with one name for each rule and the names the build skips;
+// what the check says of it, in final names.
+std::vector<Expected> makeResourceTree(const fs::path& res) {
+  touch(res / "Drawable-HDPI" / "Bad Name-1.PNG", "");
+  touch(res / "Drawable-HDPI" / "2x.png", "");
+  touch(res / "Drawable-HDPI" / "Icon.PNG.bak", "");
+  touch(res / "Drawable-HDPI" / "Btn_OK.9.PNG", "");
+  touch(res / "Drawable-HDPI" / ".DS_Store", "");
+  touch(res / "Values-ZH-rCN" / "Strings-Main.XML", "");
+  touch(res / "Layout" / "New.xml", "");
+  touch(res / "Raw" / "Intro.MP3", "");
+  touch(res / "Images" / "Logo.png", "");
+  const std::string drawable = (res / "drawable-hdpi").string() + "/";
+  return {
+      {drawable + "bad name-1.png", "bad_character", " ", "' ' is not allowed in a resource name (only a-z, 0-9 and _)"},
+      {drawable + "2x.png", "bad_start", "2", "a resource name starts with a letter or _, not '2'"},
+      {drawable + "icon.png.bak", "bad_extension", ".bak", "this folder's type does not take the extension .bak"},
+      {(res / "layout" / "new.xml").string(), "java_keyword", "new", "'new' is a Java keyword"},
+      {(res / "images").string(), "not_a_resource_type", "images", "'images' is not a resource type"},
+  };
+}
+
+std::vector<std::string> lines(const std::vector<Expected>& problems) {
+  std::vector<std::string> result;
+  for (const Expected& problem : problems) result.push_back("android: " + problem.path + ": " + problem.words);
+  return result;
+}
+
+std::vector<json> objects(const std::vector<Expected>& problems) {
+  std::vector<json> result;
+  for (const Expected& problem : problems)
+    result.push_back({{"path", problem.path}, {"reason", problem.reason}, {"detail", problem.detail}});
+  return result;
+}
+
+TEST(AndroidNames, EachGetsALineAndTheCountAndFailsTheRunOnlyWhenStrict) {
+  TempFolder temp;
+  const fs::path res = temp / "res", clean = temp / "Clean";
+  const std::vector<Expected> problems = makeResourceTree(res);
+  touch(clean / "Drawable" / "Icon.PNG", "");
+
+  const CliRun converted = runCli({res.string()});
+
+  EXPECT_EQ(converted.status, 0);
+  EXPECT_THAT(linesOf(converted.err), UnorderedElementsAreArray(lines(problems)));
+  EXPECT_EQ(withoutTime(converted.out),
+            res.string() + ": renamed 13, refused 0, failed levels 0, android problems 5, T s\n");
+  EXPECT_TRUE(fs::exists(res / "drawable-hdpi" / "btn_ok.9.png"));
+
+  // Converted once, the names stay as they are and the build would still
+  // reject them.
+  const CliRun strict = runCli({"--strict", res.string(), clean.string()});
+
+  EXPECT_EQ(strict.status, 1);
+  EXPECT_THAT(linesOf(strict.err), UnorderedElementsAreArray(lines(problems)));
+  EXPECT_THAT(linesOf(withoutTime(strict.out)),
+              testing::ElementsAre(res.string() + ": renamed 0, refused 0, failed levels 0, android problems 5, T s",
+                                   clean.string() + ": renamed 2, refused 0, failed levels 0, T s"));
+  EXPECT_EQ(runCli({"--strict", clean.string()}).status, 0);
+}
+
+TEST(AndroidNames, AreListedInTheJsonAndADryRunPredictsThem) {
+  TempFolder temp;
+  const fs::path res = temp / "res";
+  const std::vector<Expected> problems = makeResourceTree(res);
+  const std::vector<std::string> before = treeListing(res);
+
+  const CliRun predicted = runCli({"--dry-run", "--json", res.string()});
+
+  EXPECT_EQ(predicted.status, 0);
+  EXPECT_EQ(treeListing(res), before);
+  EXPECT_THAT(linesOf(predicted.err), UnorderedElementsAreArray(lines(problems)));
+  EXPECT_THAT(json::parse(predicted.out)["folders"][0]["android_problems"],
+              UnorderedElementsAreArray(objects(problems)));
+
+  const CliRun converted = runCli({"--json", "--strict", res.string()});
+
+  EXPECT_EQ(converted.status, 1);
+  EXPECT_THAT(json::parse(converted.out)["folders"][0]["android_problems"],
+              UnorderedElementsAreArray(objects(problems)));
+}
+
+}  // namespace
+}  // namespace rescase::test
