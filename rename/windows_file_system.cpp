@@ -149,6 +149,27 @@ bool storedNameIs(const std::wstring& path, std::wstring_view name) {
   return name == data.cFileName;
 }
 
+// Whether the folder holds an entry stored under exactly `name`, beside any
+// other spelling of it. Only a folder that tells case apart can hold two
+// (Wine's Unix folders, Windows' case-sensitive ones), and there a lookup by
+// name finds whichever the folder lists first; so every entry whose name
+// differs from `name` at most in its letters is looked at, found through a
+// pattern with "?" in place of each letter.
+bool holdsExactly(const std::wstring& folder, std::wstring_view name) {
+  std::wstring pattern(name);
+  for (wchar_t& c : pattern)
+    if (isCapital(c) || (c >= L'a' && c <= L'z')) c = L'?';
+  WIN32_FIND_DATAW data;
+  const HANDLE find =
+      ::FindFirstFileExW((folder + pattern).c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  bool held = false;
+  do held = name == data.cFileName;
+  while (!held && ::FindNextFileW(find, &data));
+  ::FindClose(find);
+  return held;
+}
+
 // The folder's renames for the two-step case-only rename, which is needed
 // where one MoveFileExW does not change the stored case: Wine 8 reports
 // success and keeps the old spelling, and so can other file systems and
@@ -234,12 +255,10 @@ class WindowsListing final : public FolderListing {
     const DWORD error = moveNoReplace(folder_ + name, folder_ + target);
     if (error == 0 && (!caseOnly || storedNameIs(folder_ + target, target))) return RenameResult::renamed();
     if (caseOnly && (error == 0 || isNameTaken(error))) {
-      // A different entry stored under exactly the new name, which only a
-      // folder that tells case apart can hold beside the entry: Wine's Unix
-      // folders, Windows' case-sensitive ones. Through a temporary name the
-      // entry could not come back under Wine, where its old name finds the
-      // other entry too.
-      if (error != 0 && storedNameIs(folder_ + target, target)) return RenameResult::refused(RefusalReason::NameTaken);
+      // A different entry stored under exactly the new name. Through a
+      // temporary name the entry could not come back under Wine, where its
+      // old name finds the other entry too.
+      if (error != 0 && holdsExactly(folder_, target)) return RenameResult::refused(RefusalReason::NameTaken);
       FolderRenames renames(folder_);
       return renameThroughTemporaryName(renames, entry.name, newName);
     }
