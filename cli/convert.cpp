@@ -32,12 +32,6 @@ std::string problemWith(const std::string& folderText, FileSystem& fileSystem) {
   return {};
 }
 
-// A folder text as the user reads it: without the separator joined names need.
-std::string_view shownFolder(std::string_view folderText) {
-  if (folderText.size() > 1 && folderText.back() == kSeparator) folderText.remove_suffix(1);
-  return folderText;
-}
-
 // One resize and a copy of each part: a tree may have a line for every entry.
 void appendAll(std::string& text, std::initializer_list<std::string_view> parts) {
   std::size_t end = text.size(), size = end;
@@ -60,8 +54,8 @@ class CommandLineListener final : public AndroidNameListener {
     writeAndroidLines();
     progress_.clear();
     const std::string_view cause = error.empty() ? "the conversion of this folder failed" : error;
-    console_.err << "rescase-cli: " << shownFolder(folderText) << ": " << cause << '\n';
-    report_.levelFailed(shownFolder(folderText), cause);
+    console_.err << "rescase-cli: " << folderPathOf(folderText) << ": " << cause << '\n';
+    report_.levelFailed(folderPathOf(folderText), cause);
   }
 
   void EntryRenamed(std::string_view folderText, std::string_view oldName, std::string_view newName) override {

@@ -55,15 +55,6 @@ constexpr std::array<std::string_view, 54> kJavaKeywords = {
 static_assert(std::is_sorted(kJavaKeywords.begin(), kJavaKeywords.end()));
 constexpr std::size_t kLongestJavaKeyword = std::string_view("synchronized").size();
 
-constexpr char asciiLower(char c) { return isCapital(c) ? char(c - 'A' + 'a') : c; }
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
-  return true;
-}
-
 bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && equalsIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
 }
@@ -77,7 +68,7 @@ bool isSkippedByTheBuild(std::string_view name, bool isFolder) {
     case 3: return equalsIgnoringCase(name, "cvs");
     case 9: return equalsIgnoringCase(name, "thumbs.db") || endsWithIgnoringCase(name, ".scc");
     case 10: return equalsIgnoringCase(name, "picasa.ini") || endsWithIgnoringCase(name, ".scc");
-    default: return asciiLower(name.back()) == 'c' && endsWithIgnoringCase(name, ".scc");
+    default: return lowerCase(name.back()) == 'c' && endsWithIgnoringCase(name, ".scc");
   }
 }
 
@@ -93,7 +84,7 @@ const ResourceType* resourceTypeOf(std::string_view folderName) {
 // Where the extension starts: ".9.png", a nine-patch image, is one.
 std::size_t extensionStart(std::string_view name) {
   constexpr std::string_view kNinePatch = ".9.png";
-  if (name.size() > kNinePatch.size() && asciiLower(name.back()) == 'g' && endsWithIgnoringCase(name, kNinePatch))
+  if (name.size() > kNinePatch.size() && lowerCase(name.back()) == 'g' && endsWithIgnoringCase(name, kNinePatch))
     return name.size() - kNinePatch.size();
   return std::min(name.rfind('.'), name.size());
 }
@@ -102,7 +93,7 @@ bool takesExtension(const ResourceType& type, std::string_view extension) {
   if (type.extensions.empty()) return true;
   char lowered[8];
   if (extension.size() > sizeof lowered) return false;  // longer than any the build takes
-  std::transform(extension.begin(), extension.end(), lowered, asciiLower);
+  std::transform(extension.begin(), extension.end(), lowered, lowerCase<char>);
   const std::string_view loweredExtension(lowered, extension.size());
   return std::find(type.extensions.begin(), type.extensions.end(), loweredExtension) != type.extensions.end();
 }
@@ -190,8 +181,8 @@ class FingerprintSet {
 };
 
 std::string_view lastComponent(std::string_view folderText) {
-  if (folderText.size() > 1 && folderText.back() == kSeparator) folderText.remove_suffix(1);
-  return folderText.substr(folderText.rfind(kSeparator) + 1);
+  const std::string_view path = folderPathOf(folderText);
+  return path.substr(path.rfind(kSeparator) + 1);
 }
 
 }  // namespace

@@ -17,6 +17,11 @@ constexpr bool isCapital(Char c) {
 }
 
 template <class Char>
+constexpr Char lowerCase(Char c) {
+  return isCapital(c) ? Char(c - Char('A') + Char('a')) : c;
+}
+
+template <class Char>
 bool hasCapitals(std::basic_string_view<Char> name) {
   for (Char c : name)
     if (isCapital(c)) return true;
@@ -26,13 +31,22 @@ bool hasCapitals(std::basic_string_view<Char> name) {
 template <class Char>
 std::basic_string<Char> lowerCaseForm(std::basic_string_view<Char> name) {
   std::basic_string<Char> lowered(name);
-  for (Char& c : lowered)
-    if (isCapital(c)) c = Char(c - Char('A') + Char('a'));
+  for (Char& c : lowered) c = lowerCase(c);
   return lowered;
+}
+
+// Whether the two texts have the same lower-case form, without making it.
+template <class Char>
+bool equalsIgnoringCase(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lowerCase(a[i]) != lowerCase(b[i])) return false;
+  return true;
 }
 
 inline bool hasCapitals(std::string_view name) { return hasCapitals<char>(name); }
 inline std::string lowerCaseForm(std::string_view name) { return lowerCaseForm<char>(name); }
+inline bool equalsIgnoringCase(std::string_view a, std::string_view b) { return equalsIgnoringCase<char>(a, b); }
 
 // One character decoded from the front of a UTF-8 text.
 struct Utf8Character {

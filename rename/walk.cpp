@@ -13,7 +13,7 @@ namespace {
 // Whether `name` is `spelling`, or another spelling of it where the platform
 // resolves names without regard to case.
 bool namesMatch(std::string_view name, std::string_view spelling) {
-  return kNamesIgnoreCase ? lowerCaseForm(name) == lowerCaseForm(spelling) : name == spelling;
+  return kNamesIgnoreCase ? equalsIgnoringCase(name, spelling) : name == spelling;
 }
 
 // The folders where a version-control system keeps a repository's own
@@ -27,11 +27,6 @@ bool isRepositoryMetadata(FolderListing& listing, const Entry& folder) {
   return namesMatch(folder.name, "CVS") && listing.holdsFile(folder, "Root");
 }
 
-std::string withoutSeparator(std::string_view folderText) {
-  if (folderText.size() > 1 && folderText.back() == kSeparator) folderText.remove_suffix(1);
-  return std::string(folderText);
-}
-
 class Walk {
  public:
   Walk(WalkListener& listener, FileSystem& fileSystem) : listener_(listener), fileSystem_(fileSystem) {}
@@ -39,7 +34,7 @@ class Walk {
   void convertTree(const std::string& folderText) {
     std::optional<std::string> unlisted = convertLevel(folderText, nullptr, nullptr);
     if (unlisted)
-      refuse(FolderId{}, withoutSeparator(folderText), {}, RefusalReason::CannotList, std::move(*unlisted));
+      refuse(FolderId{}, std::string(folderPathOf(folderText)), {}, RefusalReason::CannotList, std::move(*unlisted));
   }
 
   WalkSummary summary() const { return summary_; }
@@ -157,6 +152,11 @@ std::string workingFolderText(std::string_view folderPath) {
   std::string text(folderPath);
   if (!text.empty() && text.back() != kSeparator) text += kSeparator;
   return text;
+}
+
+std::string_view folderPathOf(std::string_view folderText) {
+  if (folderText.size() > 1 && folderText.back() == kSeparator) folderText.remove_suffix(1);
+  return folderText;
 }
 
 WalkSummary LowerCaseFolderTree(std::string_view folderPath, WalkListener& listener, FileSystem& fileSystem) {

@@ -56,6 +56,10 @@ struct WalkSummary {
 // name the root).
 std::string workingFolderText(std::string_view folderPath);
 
+// A folder text as the user reads it: without the separator that joining
+// names needs, but for a root that is nothing else.
+std::string_view folderPathOf(std::string_view folderText);
+
 // Gives every file and folder below `folderPath`, at every depth, its
 // lower-case name; the folder itself keeps its own. Depth first, contents of
 // a folder before the folder, in listing order, in one pass: each entry is

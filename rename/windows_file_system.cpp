@@ -136,7 +136,7 @@ RenameResult resultOf(DWORD error, std::string_view name) {
 // Whether the two names differ, but only in the case of the letters A-Z: on
 // a volume that ignores case both spell the same entry.
 bool isCaseOnlyChange(std::wstring_view name, std::wstring_view newName) {
-  return name != newName && lowerCaseForm<wchar_t>(name) == lowerCaseForm<wchar_t>(newName);
+  return name != newName && equalsIgnoringCase<wchar_t>(name, newName);
 }
 
 // Whether the folder stores the entry at `path` under exactly `name`: a
