@@ -10,7 +10,11 @@ AndroidWords describe(const AndroidProblem& problem) {
     case AndroidReason::BadExtension:
       if (problem.detail.empty()) return {"no extension, and this folder's type needs one", ""};
       return {"this folder's type does not take the extension ", ""};
-    case AndroidReason::NotAResourceType: return {"'", "' is not a resource type"};
+    case AndroidReason::NotAResourceType:
+      return {"'", "' is not a resource type"};
+    case AndroidReason::NotAResourceTypeReadAsValues:
+      return {"'", "' is not a resource type: the build reads every file in it as values XML"};
+    case AndroidReason::InvalidQualifiers: return {"the build stops on this folder: it cannot place '", "'"};
   }
   return {"unknown reason: ", ""};
 }
@@ -21,7 +25,9 @@ std::string_view reasonCode(AndroidReason reason) {
     case AndroidReason::BadStart: return "bad_start";
     case AndroidReason::JavaKeyword: return "java_keyword";
     case AndroidReason::BadExtension: return "bad_extension";
-    case AndroidReason::NotAResourceType: return "not_a_resource_type";
+    case AndroidReason::NotAResourceType:
+    case AndroidReason::NotAResourceTypeReadAsValues: return "not_a_resource_type";
+    case AndroidReason::InvalidQualifiers: return "invalid_qualifiers";
   }
   return "unknown";
 }

@@ -105,10 +105,6 @@ struct Fault {
   std::size_t detailLength;
 };
 
-AndroidProblem problemOf(std::string_view name, const Fault& fault) {
-  return {std::string(name), fault.reason, std::string(name.substr(fault.detailStart, fault.detailLength))};
-}
-
 // The length of the character at the front of `text`: a whole UTF-8
 // character, or one byte of a name that is not UTF-8.
 std::size_t firstCharacterLength(std::string_view text) {
@@ -372,31 +368,19 @@ class AndroidNameCheck {
   AndroidProblem sending_{};  // its texts' room is used again and again
 };
 
-std::optional<AndroidProblem> judgeResourceFile(std::string_view folderName, std::string_view fileName) {
-  const ResourceType* type = resourceTypeOf(folderName);
-  if (!type) return std::nullopt;
-  const std::optional<Fault> fault = fileFault(*type, fileName);
-  if (!fault) return std::nullopt;
-  return problemOf(fileName, *fault);
-}
-
-std::optional<AndroidProblem> judgeFolderInRes(std::string_view folderName) {
-  const std::optional<Fault> fault = folderInResFault(folderName);
-  if (!fault) return std::nullopt;
-  return problemOf(folderName, *fault);
-}
-
 AndroidNameListener::AndroidNameListener() : check_(std::make_unique<AndroidNameCheck>(*this)) {}
 
 AndroidNameListener::~AndroidNameListener() = default;
 
 void AndroidNameListener::FolderEntered(std::string_view folderText) { check_->folderEntered(folderText); }
 
-void AndroidNameListener::EntryFinished(std::string_view folderText, std::string_view finalName, bool isFolder) {
-  if (isFolder)
-    check_->folderFinished(folderText, finalName);
-  else
-    check_->fileFinished(folderText, finalName);
+void AndroidNameListener::FolderLeft(std::string_view folderText, std::string_view finalName) {
+  const std::string_view parentText = folderText.substr(0, folderText.size() - lastComponent(folderText).size() - 1);
+  check_->folderFinished(parentText, finalName);
+}
+
+void AndroidNameListener::EntryFinished(std::string_view folderText, std::string_view finalName) {
+  check_->fileFinished(folderText, finalName);
 }
 
 WalkSummary LowerCaseFolderTreeCheckingAndroidNames(std::string_view folderPath, AndroidNameListener& listener,

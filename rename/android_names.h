@@ -26,34 +26,11 @@
 #include <string>
 #include <string_view>
 
+#include "android_rules.h"
 #include "file_system.h"
 #include "walk.h"
 
 namespace rescase {
-
-enum class AndroidReason {
-  BadCharacter,      // detail: the first character other than a-z, 0-9 and "_"
-  BadStart,          // detail: the digit the name starts with
-  JavaKeyword,       // detail: the keyword
-  BadExtension,      // detail: the extension with its dot; empty when there is none
-  NotAResourceType,  // a folder inside res; detail: its first word
-};
-
-struct AndroidProblem {
-  // Where the user finds the entry after the walk: from a judgement below,
-  // the entry's name; from the walk, its full path in final names.
-  std::string path;
-  AndroidReason reason;
-  std::string detail;
-};
-
-// A file directly inside the folder `folderName`: its problem when that is a
-// resource folder and the build would reject the file's name.
-std::optional<AndroidProblem> judgeResourceFile(std::string_view folderName, std::string_view fileName);
-
-// A folder directly inside a folder named "res": its problem when the build
-// would not take it for a resource folder.
-std::optional<AndroidProblem> judgeFolderInRes(std::string_view folderName);
 
 class AndroidNameListener;
 class AndroidNameCheck;
@@ -72,7 +49,8 @@ class AndroidNameListener : public WalkListener {
   ~AndroidNameListener() override;
 
   void FolderEntered(std::string_view folderText) final;
-  void EntryFinished(std::string_view folderText, std::string_view finalName, bool isFolder) final;
+  void FolderLeft(std::string_view folderText, std::string_view finalName) final;
+  void EntryFinished(std::string_view folderText, std::string_view finalName) final;
 
   // Each problem once, as soon as every folder on its path has its final
   // name: the path is in final names, the chosen folder's text first.

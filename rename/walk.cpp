@@ -52,23 +52,31 @@ class Walk {
         return std::nullopt;  // nothing there, or a file: nothing to convert
       }
       FolderListing& listing = *opened.listing;
-      while (const Entry* entry = listing.next()) {
+      while (!summary_.stopped) {
+        const Entry* entry = listing.next();
+        if (!entry) break;
         listener_.EntryListed();
+        if (listener_.StopRequested()) {
+          summary_.stopped = true;
+          break;
+        }
         if (entry->name == "." || entry->name == "..") continue;
         if (!listing.isFolder(*entry)) {
-          listener_.EntryFinished(folderText, lowerCaseEntry(listing, *entry, folderText), false);
+          listener_.EntryFinished(folderText, lowerCaseEntry(listing, *entry, folderText));
         } else if (isRepositoryMetadata(listing, *entry)) {
           skip(listing.id(), folderText + entry->name, entry->name, SkipReason::RepositoryMetadata);
-          listener_.EntryFinished(folderText, entry->name, true);
+          listener_.EntryFinished(folderText, entry->name);
         } else {
           const std::string subFolderText = folderText + entry->name + kSeparator;
           listener_.FolderEntered(subFolderText);
           std::optional<std::string> unlisted = convertLevel(subFolderText, &listing, entry);
-          const std::string finalName = lowerCaseEntry(listing, *entry, folderText);
+          // A stopped walk renames nothing more, the folders it is in neither.
+          const std::string finalName =
+              summary_.stopped ? entry->name : lowerCaseEntry(listing, *entry, folderText);
           if (unlisted)
             refuse(listing.id(), folderText + finalName, entry->name, RefusalReason::CannotList,
                    std::move(*unlisted));
-          listener_.EntryFinished(folderText, finalName, true);
+          listener_.FolderLeft(subFolderText, finalName);
         }
       }
     } catch (const std::exception& fault) {

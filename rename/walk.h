@@ -20,12 +20,31 @@ class WalkListener {
   // its queued events here, which may run a whole second walk.
   virtual void EntryListed() {}
 
+  // Asked before each entry is examined: true ends the walk there. The
+  // entry in hand is always finished first, so nothing is left half-renamed;
+  // the folders still open keep the names they have, and each still gets
+  // its FolderLeft.
+  virtual bool StopRequested() { return false; }
+
   // A sub-folder whose contents come next; `folderText` ends with a separator.
   virtual void FolderEntered(std::string_view /*folderText*/) {}
 
-  // Each entry once it has the name it ends with: after its rename or its
-  // refusal, for a folder after its contents, for a skipped folder at once.
-  virtual void EntryFinished(std::string_view /*folderText*/, std::string_view /*finalName*/, bool /*isFolder*/) {}
+  // The folder of a FolderEntered, once it has the name it ends with: after
+  // its contents and its own rename or refusal. Every FolderEntered has one,
+  // also when a fault ended the folder's level; `folderText` is the text
+  // that FolderEntered was given.
+  virtual void FolderLeft(std::string_view /*folderText*/, std::string_view /*finalName*/) {}
+
+  // Each entry that the walk does not enter (a file, a link, a folder left
+  // alone), once it has the name it ends with: after its rename or its
+  // refusal. `folderText` is the folder that holds it.
+  virtual void EntryFinished(std::string_view /*folderText*/, std::string_view /*finalName*/) {}
+
+  // An entry found under the temporary name of a rename that was cut short,
+  // once it has a name of its own again: its lower-case name, or its old one
+  // where that is taken.
+  virtual void EntryRecovered(std::string_view /*folderText*/, std::string_view /*temporaryName*/,
+                              std::string_view /*finalName*/) {}
 
   virtual void EntryRenamed(std::string_view /*folderText*/, std::string_view /*oldName*/,
                             std::string_view /*newName*/) {}
@@ -48,6 +67,8 @@ struct WalkSummary {
   std::uint64_t renamed = 0;
   std::uint64_t refused = 0;
   std::uint64_t failedLevels = 0;
+  std::uint64_t recovered = 0;
+  bool stopped = false;  // the listener asked the walk to stop before its end
 };
 
 // The folder text that entry names are joined to: the text stripped of

@@ -81,6 +81,8 @@ std::string reasonText(const AndroidProblem& problem) {
     case AndroidReason::BadExtension:
       return problem.detail.empty() ? "没有扩展名" : "这类资源文件夹不接受扩展名" + quoted;
     case AndroidReason::NotAResourceType: return quoted + "不是资源类型";
+    case AndroidReason::NotAResourceTypeReadAsValues: return quoted + "不是资源类型，构建会把其中的文件都当作 values XML 读取";
+    case AndroidReason::InvalidQualifiers: return "构建会在这个文件夹上停止：无法识别限定符" + quoted;
   }
   return "原因不明";
 }

@@ -17,18 +17,17 @@ using test::TempFolder;
 using test::touch;
 using test::treeListing;
 using testing::ElementsAre;
+using testing::UnorderedElementsAre;
 using testing::IsEmpty;
 namespace fs = std::filesystem;
 
 struct SkipListener : test::RecordingListener {
   std::vector<std::string> entered;
   std::vector<std::string> skipped;
-  std::vector<std::string> finishedFolders;
+  std::vector<std::string> finished;
 
   void FolderEntered(std::string_view folderText) override { entered.emplace_back(folderText); }
-  void EntryFinished(std::string_view, std::string_view finalName, bool isFolder) override {
-    if (isFolder) finishedFolders.emplace_back(finalName);
-  }
+  void EntryFinished(std::string_view, std::string_view finalName) override { finished.emplace_back(finalName); }
   void FolderSkipped(std::string_view path, SkipReason reason) override {
     EXPECT_EQ(reason, SkipReason::RepositoryMetadata);
     skipped.emplace_back(path);
@@ -103,7 +102,7 @@ TEST(RepositoryFolder, IsListedAndFinishedButNeverEntered) {
   // ".", "..", ".git" and "A.PNG": the folder's own entry, nothing inside it.
   EXPECT_EQ(listener.pumpCalls, 4);
   EXPECT_THAT(listener.entered, IsEmpty());
-  EXPECT_THAT(listener.finishedFolders, ElementsAre(".git"));
+  EXPECT_THAT(listener.finished, UnorderedElementsAre(".git", "a.png"));
   EXPECT_THAT(listener.skipped, ElementsAre((temp / ".git").string()));
   EXPECT_EQ(summary.renamed, 1u);
   EXPECT_EQ(summary.refused, 0u);
