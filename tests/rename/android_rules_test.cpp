@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace rescase {
@@ -38,6 +39,8 @@ TEST(AndroidRulesJudgeResourceFile, AppliesTheBuildsRulesToFilesInResourceFolder
       {"drawable", "btn_ok.9.png", {}, ""},
       {"drawable", "arrow.9.PNG", {}, ""},  // extensions are compared without regard to case
       {"drawable", "bg.xml", {}, ""},
+      {"drawable-night", "photo.avif", {}, ""},
+      {"mipmap", "ic_launcher.AVIF", {}, ""},
       {"mipmap-anydpi-v26", "ic_launcher.webp", {}, ""},
       {"raw", "intro.mp3", {}, ""},
       {"raw", "licence", {}, ""},
@@ -59,6 +62,13 @@ TEST(AndroidRulesJudgeResourceFile, AppliesTheBuildsRulesToFilesInResourceFolder
       {"images", "bad name.png", {}, ""},
       {"drawable_hdpi", "bad name.png", {}, ""},
       {"Drawable", "bad name.png", {}, ""},
+      {"Drawable-hdpi", "bad name.png", {}, ""},
+      // A type with qualifiers the build cannot place: once the folder is
+      // fixed, its files are what the build meets next.
+      {"drawable-hdpi-xhdpi", "Icon.png", BadCharacter, "I"},
+      {"values-v21.1", "strings.txt", BadExtension, ".txt"},
+      // A folder the build skips, with all in it.
+      {"drawable-old~", "bad name.png", {}, ""},
       // Broken rules.
       {"drawable", "bad name-1.png", BadCharacter, " "},
       {"drawable", "ic-launcher.png", BadCharacter, "-"},
@@ -66,6 +76,7 @@ TEST(AndroidRulesJudgeResourceFile, AppliesTheBuildsRulesToFilesInResourceFolder
       {"drawable", "Icon.png", BadCharacter, "I"},  // a refused rename keeps capitals
       {"drawable", "icon.big.png", BadCharacter, "."},
       {"raw", "backup.tar.gz", BadCharacter, "."},  // raw takes one extension
+      {"raw", "intro.9.png", BadCharacter, "."},    // and no nine-patch image
       {"drawable", "\xD7\xCA.png", BadCharacter, "\xD7"},  // not UTF-8: one byte
       {"drawable", "2x.png", BadStart, "2"},
       {"layout", "new.xml", JavaKeyword, "new"},
@@ -75,7 +86,8 @@ TEST(AndroidRulesJudgeResourceFile, AppliesTheBuildsRulesToFilesInResourceFolder
       {"mipmap", "icon", BadExtension, ""},
       {"anim", "fade.png", BadExtension, ".png"},
       {"values", "strings.txt", BadExtension, ".txt"},
-      {"xml", "arrow.9.png", BadExtension, ".9.png"},
+      {"xml", "arrow.9.png", BadExtension, ".png"},  // ".9.png" is one extension only where images are
+      {"layout", "photo.avif", BadExtension, ".avif"},
       {"font", "noto.woff", BadExtension, ".woff"},
   };
   for (const FileCase& c : cases) {
@@ -89,9 +101,13 @@ TEST(AndroidRulesJudgeResourceFile, AppliesTheBuildsRulesToFilesInResourceFolder
 TEST(AndroidRulesJudgeResourceFolder, TakesResourceTypesWithQualifiersAndSkippedNames) {
   for (const char* name : {"drawable-hdpi", "values-zh-rcn", "mipmap", "navigation", ".git", "_old", "CVS", "cvs"})
     EXPECT_EQ(judged(AndroidRules().judgeResourceFolder(name)), std::nullopt) << name;
-  for (const auto& [name, word] : {std::pair{"drawable_hdpi", "drawable_hdpi"}, std::pair{"images", "images"},
-                                   std::pair{"strings-en", "strings"}, std::pair{"Drawable", "Drawable"}})
-    EXPECT_EQ(judged(AndroidRules().judgeResourceFolder(name)), (Judged{name, AndroidReason::NotAResourceType, word})) << name;
+  using enum AndroidReason;
+  for (const auto& [name, reason, word] :
+       {std::tuple{"drawable_hdpi", NotAResourceTypeReadAsValues, "drawable_hdpi"},
+        std::tuple{"images", NotAResourceTypeReadAsValues, "images"},
+        std::tuple{"strings-en", NotAResourceType, "strings"}, std::tuple{"Drawable", NotAResourceTypeReadAsValues, "Drawable"},
+        std::tuple{"Drawable-hdpi", NotAResourceType, "Drawable"}, std::tuple{"-hdpi", NotAResourceType, ""}})
+    EXPECT_EQ(judged(AndroidRules().judgeResourceFolder(name)), (Judged{name, reason, word})) << name;
 }
 
 }  // namespace
