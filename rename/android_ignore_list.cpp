@@ -7,8 +7,6 @@
 namespace rescase {
 namespace {
 
-unsigned char loweredByte(char c) { return static_cast<unsigned char>(lowerCase(c)); }
-
 bool consumePrefix(std::string_view& text, std::string_view prefix) {
   if (!text.starts_with(prefix)) return false;
   text.remove_prefix(prefix.size());
@@ -43,12 +41,14 @@ AndroidIgnoreList::AndroidIgnoreList(std::string_view patterns) {
     }
     if (text.empty()) continue;
     patterns_.push_back({lowerCaseForm(text), anchor, folders, files});
-    (anchor == Anchor::End ? lastBytes_ : firstBytes_).set(loweredByte(anchor == Anchor::End ? text.back() : text.front()));
+    const char anchorByte = lowerCase(anchor == Anchor::End ? text.back() : text.front());
+    std::array<bool, 256>& anchorBytes = anchor == Anchor::End ? endsAPattern_ : startsAPattern_;
+    anchorBytes[static_cast<unsigned char>(anchorByte)] = true;
+    if (anchorByte >= 'a' && anchorByte <= 'z') anchorBytes[static_cast<unsigned char>(anchorByte - 'a' + 'A')] = true;
   }
 }
 
-bool AndroidIgnoreList::ignores(std::string_view name, bool isFolder) const {
-  if (name.empty() || (!firstBytes_[loweredByte(name.front())] && !lastBytes_[loweredByte(name.back())])) return false;
+bool AndroidIgnoreList::matches(std::string_view name, bool isFolder) const {
   for (const Pattern& pattern : patterns_) {
     if (!(isFolder ? pattern.folders : pattern.files) || name.size() < pattern.text.size()) continue;
     const std::size_t size = pattern.text.size();

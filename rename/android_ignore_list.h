@@ -5,7 +5,7 @@
 // "<file>" limits a pattern to folders or to files; a "*" at its start or at
 // its end stands for any text. Names match without regard to case.
 
-#include <bitset>
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +20,13 @@ class AndroidIgnoreList {
 
   explicit AndroidIgnoreList(std::string_view patterns = kDefaultPatterns);
 
-  bool ignores(std::string_view name, bool isFolder) const;
+  // Runs for every entry of a resource folder: most names are told apart
+  // by their first and last bytes, without a call.
+  bool ignores(std::string_view name, bool isFolder) const {
+    return !name.empty() && (startsAPattern_[static_cast<unsigned char>(name.front())] ||
+                             endsAPattern_[static_cast<unsigned char>(name.back())]) &&
+           matches(name, isFolder);
+  }
 
  private:
   enum class Anchor { Whole, Start, End };  // which end of the name the text must be at: both, or the one given
@@ -29,10 +35,12 @@ class AndroidIgnoreList {
     Anchor anchor;
     bool folders, files;
   };
+  bool matches(std::string_view name, bool isFolder) const;
+
   std::vector<Pattern> patterns_;
-  // The lower-case bytes that start a Whole or Start pattern's text, and
-  // those that end an End pattern's: most names are told apart by one look.
-  std::bitset<256> firstBytes_, lastBytes_;
+  // The bytes, in either case, that start a Whole or Start pattern's text,
+  // and those that end an End pattern's.
+  std::array<bool, 256> startsAPattern_{}, endsAPattern_{};
 };
 
 }  // namespace rescase

@@ -61,8 +61,12 @@ constexpr std::string_view kTextInputs[] = {"nokeys", "qwerty", "12key", "twelve
 constexpr std::string_view kNavigationAvailabilities[] = {"navexposed", "navhidden"};
 constexpr std::string_view kNavigations[] = {"nonav", "dpad", "trackball", "wheel"};
 
+// Every test below is of a part in Java's lower case, never empty.
+
 bool isOneOf(std::string_view part, std::span<const std::string_view> words) {
-  return std::any_of(words.begin(), words.end(), [&](std::string_view word) { return equalsIgnoringCase(part, word); });
+  // The first letters tell most apart, without a call.
+  return std::any_of(words.begin(), words.end(),
+                     [&](std::string_view word) { return word.front() == part.front() && word == part; });
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }  // Java's \d: ASCII only
@@ -70,9 +74,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }  // Java's \d: ASCII only
 // The text between `prefix` and `suffix` when the part has both and only
 // ASCII digits between them; else empty.
 std::string_view digitsBetween(std::string_view part, std::string_view prefix, std::string_view suffix) {
-  if (part.size() <= prefix.size() + suffix.size() || !equalsIgnoringCase(part.substr(0, prefix.size()), prefix) ||
-      !equalsIgnoringCase(part.substr(part.size() - suffix.size()), suffix))
-    return {};
+  if (part.size() <= prefix.size() + suffix.size() || !part.starts_with(prefix) || !part.ends_with(suffix)) return {};
   const std::string_view digits = part.substr(prefix.size(), part.size() - prefix.size() - suffix.size());
   return std::all_of(digits.begin(), digits.end(), isDigit) ? digits : std::string_view();
 }
@@ -101,7 +103,7 @@ bool isDensity(std::string_view part) {
 }
 
 bool isScreenDimension(std::string_view part) {
-  const std::size_t x = std::min(part.find_first_of("xX"), part.size());
+  const std::size_t x = std::min(part.find('x'), part.size());
   return isNumberBetween(part.substr(0, x), "", "") && isNumberBetween(part.substr(std::min(x + 1, part.size())), "", "");
 }
 
@@ -109,7 +111,7 @@ bool isScreenDimension(std::string_view part) {
 // no UTF-8 is read as U+FFFD.
 struct JavaUnits {
   std::array<char16_t, 3> first;
-  std::size_t count;  // up to 4: four or more
+  std::size_t count;  // past 3: more than three, not all counted
 };
 
 JavaUnits javaUnits(std::string_view text) {
@@ -138,13 +140,13 @@ bool isLanguage(std::string_view part) {
   const JavaUnits units = javaUnits(part);
   return (units.count == 2 || units.count == 3) &&
          std::all_of(units.first.begin(), units.first.begin() + units.count, isLetter) &&
-         !equalsIgnoringCase(part, "car");
+         part != "car";
 }
 
 // "b+" and BCP 47 subtags joined by "+": only the first, the language, is
 // checked, for its length alone.
 bool isLanguageTag(std::string_view part) {
-  if (part.size() < 2 || !equalsIgnoringCase(part.substr(0, 2), "b+")) return false;
+  if (!part.starts_with("b+")) return false;
   const std::string_view language = part.substr(2, part.find('+', 2) - 2);
   const std::size_t count = javaUnits(language).count;
   return count == 2 || count == 3;
@@ -190,14 +192,12 @@ bool accepts(Slot slot, std::string_view part) {
 }
 
 // The part as Java lower-cases it (Locale.US), as far as that tells parts
-// apart: A-Z are matched without regard to case anyway, and the lower case
-// of any other letter is a letter of the same length, except two: KELVIN
-// SIGN becomes "k", and CAPITAL I WITH DOT ABOVE becomes "i" and a
-// combining dot, two code units of which one is no letter.
+// apart: A-Z become a-z, and the lower case of any other letter is a letter
+// of the same length, except two: KELVIN SIGN becomes "k", and CAPITAL I
+// WITH DOT ABOVE "i" and a combining dot, two code units of which one is no
+// letter.
 std::string_view javaLowerCase(std::string_view part, std::string& room) {
   constexpr std::string_view kKelvin = "\xE2\x84\xAA", kCapitalIWithDot = "\xC4\xB0";
-  if (part.find(kKelvin) == std::string_view::npos && part.find(kCapitalIWithDot) == std::string_view::npos)
-    return part;
   room.clear();
   for (std::string_view rest = part; !rest.empty();) {
     if (rest.starts_with(kKelvin)) {
@@ -207,7 +207,7 @@ std::string_view javaLowerCase(std::string_view part, std::string& room) {
       room += "i\xCC\x87";
       rest.remove_prefix(kCapitalIWithDot.size());
     } else {
-      room += rest.front();
+      room += lowerCase(rest.front());
       rest.remove_prefix(1);
     }
   }
@@ -217,7 +217,7 @@ std::string_view javaLowerCase(std::string_view part, std::string& room) {
 }  // namespace
 
 std::optional<std::string_view> firstUnplacedQualifier(std::string_view qualifiers) {
-  std::string room;
+  std::string room;  // a part's lower case; allocates only for parts longer than any short string
   int open = 0;  // the first slot still open
   bool afterLanguage = false;
   for (std::size_t start = 0; start <= qualifiers.size();) {
@@ -225,6 +225,7 @@ std::optional<std::string_view> firstUnplacedQualifier(std::string_view qualifie
     const std::string_view part = qualifiers.substr(start, end - start);
     start = end + 1;
     if (std::exchange(afterLanguage, false) && isRegion(part)) continue;
+    if (part.empty()) return part;  // no slot takes one
     const std::string_view lowered = javaLowerCase(part, room);
     int slot = open;
     while (slot < kSlotCount && !accepts(Slot(slot), lowered)) ++slot;

@@ -61,8 +61,9 @@ bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
 // The type that a folder's first word names; the build tells types apart by
 // case, so a folder whose rename was refused ("Drawable") has none.
 const ResourceType* typeNamed(std::string_view word) {
-  for (const ResourceType& type : kResourceTypes)
-    if (type.name == word) return &type;
+  if (word.empty()) return nullptr;
+  for (const ResourceType& type : kResourceTypes)  // the first letters tell most apart, without a call
+    if (type.name.front() == word.front() && type.name == word) return &type;
   return nullptr;
 }
 
