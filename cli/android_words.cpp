@@ -11,10 +11,13 @@ AndroidWords describe(const AndroidProblem& problem) {
       if (problem.detail.empty()) return {"no extension, and this folder's type needs one", ""};
       return {"this folder's type does not take the extension ", ""};
     case AndroidReason::NotAResourceType:
-      return {"'", "' is not a resource type"};
+      return {"'", "' is not a resource type: the build skips this folder and all in it without a word, so none of it "
+                   "reaches the app"};
     case AndroidReason::NotAResourceTypeReadAsValues:
-      return {"'", "' is not a resource type: the build reads every file in it as values XML"};
-    case AndroidReason::InvalidQualifiers: return {"the build stops on this folder: it cannot place '", "'"};
+      return {"'", "' is not a resource type: the build reads the files in it as values XML"};
+    case AndroidReason::InvalidQualifiers:
+      if (problem.detail.empty()) return {"the build stops on this folder: an empty qualifier (a '-' too many)", ""};
+      return {"the build stops on this folder: the qualifier '", "' is unknown, out of order or repeated"};
   }
   return {"unknown reason: ", ""};
 }

@@ -2,16 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <span>
 
+#include "android_qualifiers.h"
 #include "lower_case.h"
 
 namespace rescase {
 namespace {
 
-
 constexpr std::string_view kXml[] = {".xml"};
-constexpr std::string_view kXmlOrImage[] = {".xml", ".png", ".9.png", ".jpg", ".jpeg", ".gif", ".bmp", ".webp"};
+constexpr std::string_view kXmlOrImage[] = {".xml",  ".png", ".9.png", ".jpg", ".jpeg",
+                                            ".gif", ".bmp", ".webp",  ".avif"};
 constexpr std::string_view kXmlOrSchema[] = {".xml", ".xsd"};
 constexpr std::string_view kXmlOrFont[] = {".xml", ".ttf", ".otf", ".ttc"};
 
@@ -19,18 +21,19 @@ struct ResourceType {
   std::string_view name;
   std::span<const std::string_view> extensions;  // empty: any extension, or none
   bool namesFree = false;
+  bool takesImages = false;
 };
 
 constexpr std::array<ResourceType, 14> kResourceTypes = {{
     {"anim", kXml},
     {"animator", kXml},
     {"color", kXml},
-    {"drawable", kXmlOrImage},
+    {"drawable", kXmlOrImage, false, true},
     {"font", kXmlOrFont},
     {"interpolator", kXml},
     {"layout", kXml},
     {"menu", kXml},
-    {"mipmap", kXmlOrImage},
+    {"mipmap", kXmlOrImage, false, true},
     {"navigation", kXml},
     {"raw", {}},
     {"transition", kXml},
@@ -55,32 +58,25 @@ bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && equalsIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
-// The build's default list of names to skip, which it matches without regard
-// to case: a CVS folder that the walk made "cvs" is still skipped.
-bool isSkippedByTheBuild(std::string_view name, bool isFolder) {
-  if (name.empty()) return false;
-  if (name.front() == '.' || name.back() == '~' || (isFolder && name.front() == '_')) return true;
-  switch (name.size()) {  // the lengths first: this runs for every entry of a resource folder
-    case 3: return equalsIgnoringCase(name, "cvs");
-    case 9: return equalsIgnoringCase(name, "thumbs.db") || endsWithIgnoringCase(name, ".scc");
-    case 10: return equalsIgnoringCase(name, "picasa.ini") || endsWithIgnoringCase(name, ".scc");
-    default: return lowerCase(name.back()) == 'c' && endsWithIgnoringCase(name, ".scc");
-  }
-}
-
-// The type that a folder's name begins with; the build tells types apart by
+// The type that a folder's first word names; the build tells types apart by
 // case, so a folder whose rename was refused ("Drawable") has none.
-const ResourceType* resourceTypeOf(std::string_view folderName) {
-  const std::string_view word = folderName.substr(0, folderName.find('-'));
-  for (const ResourceType& type : kResourceTypes)
-    if (type.name == word) return &type;
+const ResourceType* typeNamed(std::string_view word) {
+  if (word.empty()) return nullptr;
+  for (const ResourceType& type : kResourceTypes)  // the first letters tell most apart, without a call
+    if (type.name.front() == word.front() && type.name == word) return &type;
   return nullptr;
 }
 
-// Where the extension starts: ".9.png", a nine-patch image, is one.
-std::size_t extensionStart(std::string_view name) {
+const ResourceType* resourceTypeOf(std::string_view folderName) {
+  return typeNamed(folderName.substr(0, folderName.find('-')));
+}
+
+// Where the extension starts: where images are taken, ".9.png", a
+// nine-patch image, is one; elsewhere the build strips the last only.
+std::size_t extensionStart(const ResourceType& type, std::string_view name) {
   constexpr std::string_view kNinePatch = ".9.png";
-  if (name.size() > kNinePatch.size() && lowerCase(name.back()) == 'g' && endsWithIgnoringCase(name, kNinePatch))
+  if (type.takesImages && name.size() > kNinePatch.size() && lowerCase(name.back()) == 'g' &&
+      endsWithIgnoringCase(name, kNinePatch))
     return name.size() - kNinePatch.size();
   return std::min(name.rfind('.'), name.size());
 }
@@ -113,8 +109,7 @@ std::size_t firstCharacterLength(std::string_view text) {
 }
 
 std::optional<Fault> fileFault(const ResourceType& type, std::string_view name) {
-  if (isSkippedByTheBuild(name, false)) return std::nullopt;
-  const std::size_t dot = extensionStart(name);
+  const std::size_t dot = extensionStart(type, name);
   if (!takesExtension(type, name.substr(dot))) return Fault{AndroidReason::BadExtension, dot, name.size() - dot};
   if (type.namesFree) return std::nullopt;
   const std::string_view stem = name.substr(0, dot);
@@ -133,19 +128,31 @@ std::optional<Fault> fileFault(const ResourceType& type, std::string_view name) 
   return std::nullopt;
 }
 
-std::optional<Fault> folderInResFault(std::string_view name) {
-  if (isSkippedByTheBuild(name, true) || resourceTypeOf(name)) return std::nullopt;
-  return Fault{AndroidReason::NotAResourceType, 0, std::min(name.find('-'), name.size())};
+std::optional<Fault> folderFault(std::string_view name) {
+  const std::size_t dash = std::min(name.find('-'), name.size());
+  if (!typeNamed(name.substr(0, dash)))
+    return Fault{dash == name.size() ? AndroidReason::NotAResourceTypeReadAsValues : AndroidReason::NotAResourceType, 0,
+                 dash};
+  if (dash == name.size()) return std::nullopt;
+  const std::string_view qualifiers = name.substr(dash + 1);
+  const std::optional<std::string_view> unplaced = firstUnplacedQualifier(qualifiers);
+  if (!unplaced) return std::nullopt;
+  return Fault{AndroidReason::InvalidQualifiers, std::size_t(unplaced->data() - name.data()), unplaced->size()};
 }
 
 }  // namespace
 
-AndroidRules AndroidRules::fromEnvironment() { return AndroidRules(); }
+AndroidRules AndroidRules::fromEnvironment() {
+  const char* patterns = std::getenv("ANDROID_AAPT_IGNORE");
+  return patterns ? AndroidRules(patterns) : AndroidRules();
+}
 
-AndroidRules::AndroidRules(std::optional<std::string_view> /*ignorePatterns*/) {}
+AndroidRules::AndroidRules(std::optional<std::string_view> ignorePatterns)
+    : ignored_(ignorePatterns.value_or(AndroidIgnoreList::kDefaultPatterns)) {}
 
 std::optional<AndroidProblem> AndroidRules::judgeResourceFolder(std::string_view folderName) const {
-  const std::optional<Fault> fault = folderInResFault(folderName);
+  if (ignored_.ignores(folderName, true)) return std::nullopt;
+  const std::optional<Fault> fault = folderFault(folderName);
   if (!fault) return std::nullopt;
   return problemOf(folderName, *fault);
 }
@@ -153,7 +160,7 @@ std::optional<AndroidProblem> AndroidRules::judgeResourceFolder(std::string_view
 std::optional<AndroidProblem> AndroidRules::judgeResourceFile(std::string_view folderName,
                                                               std::string_view fileName) const {
   const ResourceType* type = resourceTypeOf(folderName);
-  if (!type) return std::nullopt;
+  if (!type || ignored_.ignores(folderName, true) || ignored_.ignores(fileName, false)) return std::nullopt;
   const std::optional<Fault> fault = fileFault(*type, fileName);
   if (!fault) return std::nullopt;
   return problemOf(fileName, *fault);

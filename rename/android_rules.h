@@ -4,18 +4,25 @@
 // entries are in such places is the check's business (android_names.h).
 //
 // The rules, as the build applies them:
-// - A resource folder is named after a resource type (anim, animator, color,
-//   drawable, font, interpolator, layout, menu, mipmap, navigation, raw,
-//   transition, values, xml), optionally followed by "-" and qualifiers.
-//   Only the files directly inside one are judged.
-// - Names the build skips are never judged: hidden ones (a leading "."),
-//   thumbs.db, picasa.ini, CVS, names ending in "~" or ".scc", and folders
-//   whose name starts with "_".
-// - The extension (from the last ".", but ".9.png" is one) must suit the
-//   folder's type: drawable and mipmap take .xml and images (.png, .9.png,
-//   .jpg, .jpeg, .gif, .bmp, .webp), raw any or none, xml .xml and .xsd, font
-//   .xml, .ttf, .otf and .ttc, every other type .xml; compared without regard
-//   to case.
+// - Names on the ignore list are skipped before any check, and so is all in
+//   a folder on it (android_ignore_list.h: by default hidden names, CVS,
+//   thumbs.db, picasa.ini, names ending in "~" or ".scc", and folders whose
+//   name starts with "_"; ANDROID_AAPT_IGNORE replaces the list).
+// - A folder's first word (up to the first "-") names its type, by case:
+//   anim, animator, color, drawable, font, interpolator, layout, menu,
+//   mipmap, navigation, raw, transition, values or xml. The build passes
+//   over a folder whose first word is none of these, with all in it, when
+//   the name has a "-"; without one, it reads the folder's files as values
+//   XML. After a type, the qualifiers must all fit their slots
+//   (android_qualifiers.h), or the build stops on the folder.
+// - Files are judged in every folder whose first word is a type, its
+//   qualifiers right or not: once the folder is fixed, the files are what
+//   the build meets next. In a folder whose first word is no type, none.
+// - The extension (from the last "."; where images are taken ".9.png" is
+//   one) must suit the folder's type: drawable and mipmap take .xml and
+//   images (.png, .9.png, .jpg, .jpeg, .gif, .bmp, .webp, .avif), raw any or
+//   none, xml .xml and .xsd, font .xml, .ttf, .otf and .ttc, every other type
+//   .xml; compared without regard to case.
 // - The name without its extension starts with a letter or "_", holds only
 //   a-z, 0-9 and "_", and is no Java keyword: it becomes a field of the app's
 //   R class. In values folders the files' names are free.
@@ -23,6 +30,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "android_ignore_list.h"
 
 namespace rescase {
 
@@ -48,7 +57,8 @@ struct AndroidProblem {
 class AndroidRules {
  public:
   // The rules with the ignore list that the build uses here:
-  // ANDROID_AAPT_IGNORE's when it is set, else the build's default one.
+  // ANDROID_AAPT_IGNORE's when it is set, even to nothing, else the build's
+  // default one.
   static AndroidRules fromEnvironment();
 
   // `ignorePatterns` in ANDROID_AAPT_IGNORE's syntax; none: the defaults.
@@ -59,12 +69,16 @@ class AndroidRules {
   std::optional<AndroidProblem> judgeResourceFolder(std::string_view folderName) const;
 
   // A file directly inside the folder `folderName` of a resource root: its
-  // problem when the build would reject the file's name there.
+  // problem when the build would reject the file's name there. Costs no
+  // allocation unless there is a problem.
   std::optional<AndroidProblem> judgeResourceFile(std::string_view folderName, std::string_view fileName) const;
 
   // Whether the folder's first word names a resource type, as the build
   // tells types apart: by case.
   static bool beginsWithResourceType(std::string_view folderName);
+
+ private:
+  AndroidIgnoreList ignored_;
 };
 
 }  // namespace rescase

@@ -80,9 +80,13 @@ std::string reasonText(const AndroidProblem& problem) {
     case AndroidReason::JavaKeyword: return quoted + "是 Java 关键字";
     case AndroidReason::BadExtension:
       return problem.detail.empty() ? "没有扩展名" : "这类资源文件夹不接受扩展名" + quoted;
-    case AndroidReason::NotAResourceType: return quoted + "不是资源类型";
-    case AndroidReason::NotAResourceTypeReadAsValues: return quoted + "不是资源类型，构建会把其中的文件都当作 values XML 读取";
-    case AndroidReason::InvalidQualifiers: return "构建会在这个文件夹上停止：无法识别限定符" + quoted;
+    case AndroidReason::NotAResourceType:
+      return quoted + "不是资源类型：构建会默默跳过这个文件夹及其中的一切，这些资源不会进入应用";
+    case AndroidReason::NotAResourceTypeReadAsValues:
+      return quoted + "不是资源类型：构建会把其中的文件都当作 values XML 读取";
+    case AndroidReason::InvalidQualifiers:
+      if (problem.detail.empty()) return "构建会在这个文件夹上停止：有一个空的限定符（多了一个“-”）";
+      return "构建会在这个文件夹上停止：限定符" + quoted + "无法识别、顺序不对或重复了";
   }
   return "原因不明";
 }

@@ -32,14 +32,16 @@ std::vector<Expected> makeResourceTree(const fs::path& res) {
   touch(res / "Values-ZH-rCN" / "Strings-Main.XML", "");
   touch(res / "Layout" / "New.xml", "");
   touch(res / "Raw" / "Intro.MP3", "");
-  touch(res / "Images" / "Logo.png", "");
+  touch(res / "Images-HDPI" / "Logo.png", "");
   const std::string drawable = (res / "drawable-hdpi").string() + "/";
   return {
       {drawable + "bad name-1.png", "bad_character", " ", "' ' is not allowed in a resource name (only a-z, 0-9 and _)"},
       {drawable + "2x.png", "bad_start", "2", "a resource name starts with a letter or _, not '2'"},
       {drawable + "icon.png.bak", "bad_extension", ".bak", "this folder's type does not take the extension .bak"},
       {(res / "layout" / "new.xml").string(), "java_keyword", "new", "'new' is a Java keyword"},
-      {(res / "images").string(), "not_a_resource_type", "images", "'images' is not a resource type"},
+      {(res / "images-hdpi").string(), "not_a_resource_type", "images",
+       "'images' is not a resource type: the build skips this folder and all in it without a word, so none of it "
+       "reaches the app"},
   };
 }
 

@@ -172,7 +172,7 @@ TEST(ConvertChosenFolder, ReportsNamesThatWouldStillStopAnAndroidBuildInTheSameB
   TempFolder temp;
   const fs::path res = temp / "res";
   for (int i = 1; i <= 6; ++i) touch(res / "Drawable" / ("Icon-" + std::to_string(i) + ".PNG"), "");
-  touch(res / "Images" / "Logo.png", "");
+  touch(res / "Images-HDPI" / "Logo.png", "");
   touch(res / "A.PNG", "capital");
   touch(res / "a.png", "lower");
   RecordingPlatform platform;
@@ -196,11 +196,12 @@ TEST(ConvertChosenFolder, ReportsNamesThatWouldStillStopAnAndroidBuildInTheSameB
   for (std::size_t i = 0; i < kEntriesListed; ++i) {
     const std::string &path = lines[1 + 2 * i], &reason = lines[2 + 2 * i];
     SCOPED_TRACE(path);
-    if (path == text(res / "images"))
-      EXPECT_EQ(reason, "    “images”不是资源类型");
+    if (path == text(res / "images-hdpi"))
+      EXPECT_EQ(reason, "    “images”不是资源类型：构建会默默跳过这个文件夹及其中的一切，这些资源不会进入应用");
     else
       EXPECT_EQ(reason, "    含有不允许的字符“-”（只能用 a-z、0-9 和 _）");
-    EXPECT_THAT(path, testing::AnyOf(testing::StartsWith(text(res / "drawable" / "icon-")), text(res / "images")));
+    EXPECT_THAT(path,
+                testing::AnyOf(testing::StartsWith(text(res / "drawable" / "icon-")), text(res / "images-hdpi")));
   }
 }
 
