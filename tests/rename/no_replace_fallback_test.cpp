@@ -191,7 +191,9 @@ TEST(TwoStepOverHardLinks, KeepsTheOldNameWhenTheTemporaryOneCannotGo) {
   touch(res / "icon.png", "lower");
   const fs::path err = folder / "err";
 
-  const int status = std::system(("strace -f -qq -o /dev/null -e inject=renameat2:error=ENOSYS "
+  // LeakSanitizer, in the asan build, cannot run under ptrace.
+  const int status = std::system(("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+                                  "strace -f -qq -o /dev/null -e inject=renameat2:error=ENOSYS "
                                   "-e inject=fstatfs:error=ENOSYS -e inject=unlinkat:error=EPERM:when=2 " RESCASE_CLI
                                   " " +
                                   test::quoted(res) + " >/dev/null 2>" + test::quoted(err))
