@@ -51,8 +51,15 @@ bool renameat2ReachesKernel() {
 // under it moved away (the case-only rename on exFAT does just that), a
 // network volume from its attribute cache.
 int lookUp(int dir, const char* name) {
-  struct statx status;
-  if (::statx(dir, name, AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC, STATX_TYPE, &status) == 0) return EEXIST;
+  struct statx fresh;
+  int found = ::statx(dir, name, AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC, STATX_TYPE, &fresh);
+  if (found != 0 && (errno == EPERM || errno == ENOSYS)) {
+    // A seccomp profile older than statx: a plain stat, which a kernel's own
+    // look-up before it (of the refused link or rename) has made fresh.
+    struct stat cached;
+    found = ::fstatat(dir, name, &cached, AT_SYMLINK_NOFOLLOW);
+  }
+  if (found == 0) return EEXIST;
   return errno == ENOENT ? 0 : errno;
 }
 
@@ -136,14 +143,14 @@ RenameResult resultOf(int error, std::string_view name) {
   }
 }
 
-// The renames of one entry in its folder, directly or the two-step way. A
-// case-only rename on a volume that ignores case looks, to the kernel, like
-// a rename onto an existing entry: the new spelling resolves to the entry
+// The renames of one entry in its folder, the two-step way's too. On a
+// volume that ignores case, a case-only rename looks to the kernel like a
+// rename onto an existing entry: the new spelling resolves to the entry
 // itself. Inode numbers cannot tell that apart from a different entry (FUSE
-// exFAT gives each spelling its own), and a plain stat after moving the entry
-// away can still answer from the kernel's cached look-up of the new spelling.
-// A rename target is always looked up afresh, so there EEXIST goes the
-// two-step way of renameThroughTemporaryName.
+// exFAT gives each spelling its own), nor can a plain stat, which may answer
+// from the kernel's cached look-up of the new spelling after the entry moved
+// away. A rename target is always looked up afresh, so there a name taken
+// goes the two-step way of renameThroughTemporaryName.
 class EntryRenames final : public NoReplaceRenames {
  public:
   EntryRenames(int dir, std::string_view entryName) : dir_(dir), entryName_(entryName) {}

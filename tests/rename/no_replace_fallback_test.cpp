@@ -102,7 +102,9 @@ TEST_P(Renameat2Refused, ConvertsTheTreeAndReplacesNothing) {
                      refusalLine("Dir", RefusalReason::NameTaken) + refusalLine("Icon.png", RefusalReason::NameTaken);
   }
 
-  const ChildReport child = runWithCallsRefused({{__NR_renameat2, answer()}}, [&] { return walkReport(root()); });
+  std::vector<test::RefusedCall> refused = {{__NR_renameat2, answer()}};
+  if (answer() == EPERM) refused.push_back({__NR_statx, EPERM});  // older container profiles know neither
+  const ChildReport child = runWithCallsRefused(refused, [&] { return walkReport(root()); });
 
   EXPECT_EQ(child.status, 0) << child.text;
   EXPECT_EQ(child.text, expectedReport);
