@@ -103,7 +103,10 @@ class JsonReport final : public Report {
     out_ << ", \"reason\": \"" << reasonCode(refusal.reason) << '"';
     if (!refusal.detail.empty()) {
       out_ << ", ";
-      writeTextField(out_, refusal.reason == RefusalReason::Stranded ? "stranded_as" : "error", refusal.detail);
+      const std::string_view field = refusal.reason == RefusalReason::Stranded   ? "stranded_as"
+                                     : refusal.reason == RefusalReason::TwoNames ? "second_name"
+                                                                                 : "error";
+      writeTextField(out_, field, refusal.detail);
     }
     out_ << '}';
   }

@@ -35,7 +35,7 @@ struct Entry {
 };
 
 // What a rename came to. Refused leaves the entry under its old name, except
-// for RefusalReason::Stranded (see strandedAs).
+// for RefusalReason::Stranded and RefusalReason::TwoNames (see strandedAs).
 struct RenameResult {
   enum class Outcome {
     Renamed,
@@ -44,7 +44,9 @@ struct RenameResult {
   };
   Outcome outcome;
   RefusalReason reason = RefusalReason::NameTaken;  // for Refused only
-  std::string strandedAs;  // the temporary name, for RefusalReason::Stranded only
+  // The temporary name, for RefusalReason::Stranded; the second name, for
+  // RefusalReason::TwoNames.
+  std::string strandedAs;
 
   static RenameResult renamed() { return {Outcome::Renamed, {}, {}}; }
   static RenameResult vanished() { return {Outcome::Vanished, {}, {}}; }

@@ -14,6 +14,7 @@ enum class RefusalReason {
   NameTooLong,
   NotValidText,      // not valid text: its letters cannot be told from the bytes of its characters
   Stranded,          // a two-step rename could not put it back; see Refusal::detail
+  TwoNames,          // a hard link's other name could not be removed; the second name in Refusal::detail
   CannotList,        // a folder whose entries could not be listed; see Refusal::detail
 };
 
@@ -23,7 +24,9 @@ struct Refusal {
   std::string path;
   std::string lowerCaseName;  // the name it should have had; empty for NotValidText and CannotList
   RefusalReason reason;
-  // Stranded: the temporary name the entry now has. CannotList: the
+  // Stranded: the temporary name the entry now has. TwoNames: the name
+  // the entry holds besides its old one (or, where that is gone, its new
+  // one), both naming the one file. CannotList: the
   // system's words for why (permission denied, I/O error).
   std::string detail;
 };

@@ -26,7 +26,8 @@ ensure_packages() {
 }
 
 # What building and testing the core needs.
-CORE_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev exfatprogs exfat-fuse fuse3 util-linux)
+# strace injects system-call errors that a seccomp filter cannot tell apart.
+CORE_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev exfatprogs exfat-fuse fuse3 util-linux strace)
 
 # What the tests of rescase-cli need besides the core's: a JSON parser to
 # read its output back, and git for a real repository to convert around.
