@@ -33,8 +33,9 @@ std::string temporaryNameFor(std::string_view oldName, std::uint64_t tag) {
   if (name.size() + 1 + oldName.size() <= kTemporaryNameLimit) return name.append("-").append(oldName);
   name += '=';
   appendHex(name, Fingerprint().add(oldName).value());
+  // A character has at most three bytes after its first.
   std::size_t cut = kTemporaryNameLimit - kShortenedOverhead;
-  while (cut > 0 && isContinuationByte(oldName[cut])) --cut;
+  for (int back = 0; back < 3 && isContinuationByte(oldName[cut]); ++back) --cut;
   return name.append("-").append(oldName.substr(0, cut));
 }
 
