@@ -181,6 +181,12 @@ TEST_P(TwoStepUnderFaults, EveryEntryEndsUnderOneNameAndEveryOddNameIsReported) 
   switch (fault.step) {
     case Step::First: {
       const CliRun run = runInjected(tree, error + ":when=" + std::to_string(firstCall));
+      if (fault.error == EEXIST) {
+        // The temporary name is taken: the rename takes a fresh one.
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(treeListing(tree), listingAfter(kSmallTree));
+        break;
+      }
       EXPECT_EQ(run.status, 1);
       if (fault.error == EINTR) {
         EXPECT_EQ(run.err, "refused: " + entryPath + " -> " + lowered + ": the rename failed: " + words + "\n");
@@ -245,6 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{"second_ENOMEM", Step::Second, ENOMEM}, FaultCase{"second_EMLINK", Step::Second, EMLINK},
                     FaultCase{"second_EDQUOT", Step::Second, EDQUOT}, FaultCase{"second_ELOOP", Step::Second, ELOOP},
                     FaultCase{"first_EINTR", Step::First, EINTR}, FaultCase{"first_EIO", Step::First, EIO},
+                    FaultCase{"first_EEXIST", Step::First, EEXIST},
                     FaultCase{"put_back_EIO", Step::SecondAndPutBack, EIO}),
     [](const auto& info) { return std::string(info.param.label); });
 
