@@ -139,121 +139,128 @@ const Files kSmallTree = {{"Icon.PNG", "icon"},
                           {"Values/Colors.XML", "colors"},
                           {"Zeta.PNG", "zeta"}};
 
-std::string pathOf(const Files& files, const std::string& name) {
-  for (const auto& [path, content] : files)
-    if (path == name || path.ends_with("/" + name)) return path;
-  ADD_FAILURE() << name << " is not in the tree";
-  return name;
-}
+// A fresh copy of kSmallTree and the first two-step rename its walk makes:
+// the renameat2 call of its first step (to the temporary name), the second
+// being the call after it.
+struct FirstTwoStep {
+  fs::path tree;
+  std::size_t firstCall = 0;  // counted from 1, as strace's when= counts
+  std::string name;           // the entry's name
+  std::string folder;         // where the walk finds it: the tree, "/", the path of its folder
+};
 
-std::string folderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
+class FaultedTwoStep : public TwoStepOnExfat {
+ protected:
+  FirstTwoStep faultedTree() {
+    const std::vector<RenameCall> calls = probe(kSmallTree);
+    const auto first = std::find_if(calls.begin(), calls.end(), [](const RenameCall& c) { return isTemporary(c.to); });
+    EXPECT_NE(first, calls.end());
+    if (first == calls.end()) return {};
+    EXPECT_TRUE(first + 1 != calls.end() && first[1].from == first->to) << "the second step follows the first";
+    FirstTwoStep step{freshTree("faulted", kSmallTree), std::size_t(first - calls.begin()) + 1, first->from, {}};
+    for (const auto& [path, content] : kSmallTree)
+      if (fs::path(path).filename() == step.name)
+        step.folder = step.tree.string() + "/" + path.substr(0, path.size() - step.name.size());
+    return step;
+  }
 
-// Where the fault goes: the first step (to the temporary name), the second
-// (from it), or the second and the put-back after it.
-enum class Step { First, Second, SecondAndPutBack };
+  CliRun runFailing(const FirstTwoStep& step, int error, std::size_t call, std::size_t lastCall = 0) {
+    std::string when = std::to_string(call);
+    if (lastCall > 0) when += ".." + std::to_string(lastCall);
+    return runInjected(step.tree, "error=" + std::to_string(error) + ":when=" + when);
+  }
+};
 
 struct FaultCase {
   const char* label;
-  Step step;
+  bool firstStep;  // else the second
   int error;
   friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.label; }
 };
 
-class TwoStepUnderFaults : public TwoStepOnExfat, public testing::WithParamInterface<FaultCase> {};
+class FaultOfAStep : public FaultedTwoStep, public testing::WithParamInterface<FaultCase> {};
 
-TEST_P(TwoStepUnderFaults, EveryEntryEndsUnderOneNameAndEveryOddNameIsReported) {
+TEST_P(FaultOfAStep, PutsTheEntryBackAndReportsItByItsPath) {
   const FaultCase& fault = GetParam();
-  const std::vector<RenameCall> calls = probe(kSmallTree);
-  // The walk's first two-step rename: its first step, and the second right after.
-  const auto first = std::find_if(calls.begin(), calls.end(), [](const RenameCall& c) { return isTemporary(c.to); });
-  ASSERT_NE(first, calls.end());
-  ASSERT_TRUE(first + 1 != calls.end() && first[1].from == first->to) << "the second step follows the first";
-  const std::size_t firstCall = std::size_t(first - calls.begin()) + 1;
-  const std::string name = first->from, lowered = lowerCaseForm(name);
-  const fs::path tree = freshTree("faulted", kSmallTree);
-  const std::string entryPath = tree.string() + "/" + pathOf(kSmallTree, name);
-  const std::string words = std::generic_category().message(fault.error);
-  const std::string error = "error=" + std::to_string(fault.error);
+  const FirstTwoStep step = faultedTree();
+  ASSERT_FALSE(step.folder.empty());
 
-  switch (fault.step) {
-    case Step::First: {
-      const CliRun run = runInjected(tree, error + ":when=" + std::to_string(firstCall));
-      if (fault.error == EEXIST) {
-        // The temporary name is taken: the rename takes a fresh one.
-        EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(treeListing(tree), listingAfter(kSmallTree));
-        break;
-      }
-      EXPECT_EQ(run.status, 1);
-      if (fault.error == EINTR) {
-        EXPECT_EQ(run.err, "refused: " + entryPath + " -> " + lowered + ": the rename failed: " + words + "\n");
-        EXPECT_EQ(treeListing(tree), listingAfter(kSmallTree, name, name));
-      } else {
-        // A fault of the level, which names the entry and ends the level
-        // there; the entry keeps its name, and no name is a temporary one.
-        EXPECT_THAT(run.err, testing::EndsWith(": rename " + name + ": " + words + "\n"));
-        std::map<std::string, std::vector<std::string>> holders;  // content -> paths
-        for (const std::string& line : treeListing(tree)) {
-          EXPECT_EQ(line.find(".rescase-"), std::string::npos) << line;
-          if (const std::size_t equals = line.find('='); equals != std::string::npos)
-            holders[line.substr(equals + 1)].push_back(line.substr(0, equals));
-        }
-        for (const auto& [path, content] : kSmallTree) {
-          ASSERT_EQ(holders[content].size(), 1u) << content;
-          EXPECT_EQ(fs::path(holders[content][0]).filename() == name, path.ends_with(name)) << path;
-        }
-      }
-      break;
-    }
-    case Step::Second: {
-      const CliRun run = runInjected(tree, error + ":when=" + std::to_string(firstCall + 1));
-      EXPECT_EQ(run.status, 1);
-      EXPECT_EQ(run.err, "refused: " + entryPath + " -> " + lowered + ": the rename failed: " + words + "\n");
-      EXPECT_EQ(treeListing(tree), listingAfter(kSmallTree, name, name));
-      break;
-    }
-    case Step::SecondAndPutBack: {
-      const CliRun run = runInjected(
-          tree, error + ":when=" + std::to_string(firstCall + 1) + ".." + std::to_string(firstCall + 2));
-      EXPECT_EQ(run.status, 1);
-      const std::smatch line = [&] {
-        std::smatch match;
-        static const std::regex stranded("refused: (.*) -> (.*): left under a temporary name \\((.*)/([^/]*)\\)\n");
-        EXPECT_TRUE(std::regex_match(run.err, match, stranded)) << run.err;
-        return match;
-      }();
-      ASSERT_EQ(line.size(), 5u);
-      EXPECT_EQ(line[1], entryPath);
-      EXPECT_EQ(line[2], lowered);
-      EXPECT_EQ(line[3].str() + "/", tree.string() + "/" + folderOf(pathOf(kSmallTree, name)));
-      const std::string temporary = line[4];
-      ASSERT_TRUE(parseTemporaryName(temporary));
-      EXPECT_EQ(parseTemporaryName(temporary)->oldName, name);
-      EXPECT_EQ(treeListing(tree), listingAfter(kSmallTree, name, temporary));
+  const CliRun run = runFailing(step, fault.error, step.firstCall + (fault.firstStep ? 0 : 1));
 
-      RecordingListener listener;
-      LowerCaseFolderTree(tree.string(), listener);
-      EXPECT_THAT(listener.recoveries, ElementsAre(line[3].str() + "/" + temporary + " -> " + lowered));
-      EXPECT_THAT(listener.refusals, IsEmpty());
-      EXPECT_EQ(treeListing(tree), listingAfter(kSmallTree));
-      break;
-    }
-  }
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "refused: " + step.folder + step.name + " -> " + lowerCaseForm(step.name) +
+                         ": the rename failed: " + std::generic_category().message(fault.error) + "\n");
+  EXPECT_EQ(treeListing(step.tree), listingAfter(kSmallTree, step.name, step.name));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Errors, TwoStepUnderFaults,
-    testing::Values(FaultCase{"second_EIO", Step::Second, EIO}, FaultCase{"second_ENOSPC", Step::Second, ENOSPC},
-                    FaultCase{"second_EXDEV", Step::Second, EXDEV}, FaultCase{"second_EINTR", Step::Second, EINTR},
-                    FaultCase{"second_ENOMEM", Step::Second, ENOMEM}, FaultCase{"second_EMLINK", Step::Second, EMLINK},
-                    FaultCase{"second_EDQUOT", Step::Second, EDQUOT}, FaultCase{"second_ELOOP", Step::Second, ELOOP},
-                    FaultCase{"first_EINTR", Step::First, EINTR}, FaultCase{"first_EIO", Step::First, EIO},
-                    FaultCase{"first_EEXIST", Step::First, EEXIST},
-                    FaultCase{"put_back_EIO", Step::SecondAndPutBack, EIO}),
+    Errors, FaultOfAStep,
+    testing::Values(FaultCase{"second_EIO", false, EIO}, FaultCase{"second_ENOSPC", false, ENOSPC},
+                    FaultCase{"second_EXDEV", false, EXDEV}, FaultCase{"second_EINTR", false, EINTR},
+                    FaultCase{"second_ENOMEM", false, ENOMEM}, FaultCase{"second_EMLINK", false, EMLINK},
+                    FaultCase{"second_EDQUOT", false, EDQUOT}, FaultCase{"second_ELOOP", false, ELOOP},
+                    // An interrupted call is no fault of the folder.
+                    FaultCase{"first_EINTR", true, EINTR}),
     [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(FaultedTwoStep, AFaultOfTheFirstStepEndsTheLevelAndLeavesNoTemporaryName) {
+  const FirstTwoStep step = faultedTree();
+  ASSERT_FALSE(step.folder.empty());
+
+  const CliRun run = runFailing(step, EIO, step.firstCall);
+
+  // The line of the level names the entry; the level's entries after it
+  // keep their names, the entry too.
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.err, testing::EndsWith(": rename " + step.name + ": Input/output error\n"));
+  std::map<std::string, std::vector<std::string>> holders;  // content -> paths
+  for (const std::string& line : treeListing(step.tree)) {
+    EXPECT_EQ(line.find(".rescase-"), std::string::npos) << line;
+    if (const std::size_t equals = line.find('='); equals != std::string::npos)
+      holders[line.substr(equals + 1)].push_back(line.substr(0, equals));
+  }
+  for (const auto& [path, content] : kSmallTree) {
+    ASSERT_EQ(holders[content].size(), 1u) << content;
+    EXPECT_EQ(fs::path(holders[content][0]).filename() == step.name, fs::path(path).filename() == step.name);
+  }
+}
+
+TEST_F(FaultedTwoStep, ATakenTemporaryNameGivesWayToAFreshOne) {
+  const FirstTwoStep step = faultedTree();
+
+  const CliRun run = runFailing(step, EEXIST, step.firstCall);
+
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(treeListing(step.tree), listingAfter(kSmallTree));
+}
+
+TEST_F(FaultedTwoStep, AnEntryThatCannotBePutBackIsReportedUnderBothNamesThenRecovered) {
+  const FirstTwoStep step = faultedTree();
+  ASSERT_FALSE(step.folder.empty());
+  const std::string lowered = lowerCaseForm(step.name);
+
+  // The second step and the put-back after it.
+  const CliRun run = runFailing(step, EIO, step.firstCall + 1, step.firstCall + 2);
+
+  EXPECT_EQ(run.status, 1);
+  static const std::regex stranded("refused: (.*) -> (.*): left under a temporary name \\((.*/)([^/]*)\\)\n");
+  std::smatch line;
+  ASSERT_TRUE(std::regex_match(run.err, line, stranded)) << run.err;
+  EXPECT_EQ(line[1], step.folder + step.name);
+  EXPECT_EQ(line[2], lowered);
+  EXPECT_EQ(line[3], step.folder);
+  const std::string temporary = line[4];
+  ASSERT_TRUE(parseTemporaryName(temporary));
+  EXPECT_EQ(parseTemporaryName(temporary)->oldName, step.name);
+  EXPECT_EQ(treeListing(step.tree), listingAfter(kSmallTree, step.name, temporary));
+
+  RecordingListener listener;
+  LowerCaseFolderTree(step.tree.string(), listener);
+
+  EXPECT_THAT(listener.recoveries, ElementsAre(step.folder + temporary + " -> " + lowered));
+  EXPECT_THAT(listener.refusals, IsEmpty());
+  EXPECT_EQ(treeListing(step.tree), listingAfter(kSmallTree));
+}
 
 TEST_F(TwoStepOnExfat, ARecoveryAsksForItsTwoNamesAndParksTheEntryNowhereElse) {
   // On exFAT icon.png holds Icon.PNG too: neither is free.
@@ -289,7 +296,8 @@ TEST_F(TwoStepOnExfat, AWalkRecoversWhatAKilledRunLeftBetweenItsSteps) {
   const Files files = largeTree();
   const std::vector<RenameCall> calls = probe(files);
   // Killed on entering a renameat2 call: at random calls, and at the second
-  // step of every folder, which strands a whole folder.
+  // step of every folder (the names without an extension here), which
+  // strands a whole folder.
   std::mt19937 random(20240611);
   std::uniform_int_distribution<std::size_t> anyCall(1, calls.size());
   std::vector<std::size_t> killAt;
