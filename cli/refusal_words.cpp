@@ -10,6 +10,7 @@ std::string_view describe(RefusalReason reason) {
     case RefusalReason::InUse: return "in use";
     case RefusalReason::NameTooLong: return "name too long";
     case RefusalReason::NotValidText: return "not valid UTF-8";
+    case RefusalReason::RenameFailed: return "the rename failed";
     case RefusalReason::Stranded: return "left under a temporary name";
     case RefusalReason::TwoNames: return "left with a second name";
     case RefusalReason::CannotList: return "cannot be listed";
@@ -25,6 +26,7 @@ std::string_view reasonCode(RefusalReason reason) {
     case RefusalReason::InUse: return "in_use";
     case RefusalReason::NameTooLong: return "name_too_long";
     case RefusalReason::NotValidText: return "not_utf8";
+    case RefusalReason::RenameFailed: return "rename_failed";
     case RefusalReason::Stranded: return "stranded";
     case RefusalReason::TwoNames: return "two_names";
     case RefusalReason::CannotList: return "cannot_list";

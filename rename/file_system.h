@@ -35,7 +35,7 @@ struct Entry {
 };
 
 // What a rename came to. Refused leaves the entry under its old name, except
-// for RefusalReason::Stranded and RefusalReason::TwoNames (see strandedAs).
+// for RefusalReason::Stranded, RefusalReason::RenameFailed and RefusalReason::TwoNames (see detail).
 struct RenameResult {
   enum class Outcome {
     Renamed,
@@ -44,14 +44,15 @@ struct RenameResult {
   };
   Outcome outcome;
   RefusalReason reason = RefusalReason::NameTaken;  // for Refused only
-  // The temporary name, for RefusalReason::Stranded; the second name, for
-  // RefusalReason::TwoNames.
-  std::string strandedAs;
+  // For RefusalReason::Stranded the temporary name the entry is left under;
+  // for RefusalReason::RenameFailed the system's words for the fault; for
+  // RefusalReason::TwoNames the second name.
+  std::string detail;
 
   static RenameResult renamed() { return {Outcome::Renamed, {}, {}}; }
   static RenameResult vanished() { return {Outcome::Vanished, {}, {}}; }
-  static RenameResult refused(RefusalReason why, std::string strandedAs = {}) {
-    return {Outcome::Refused, why, std::move(strandedAs)};
+  static RenameResult refused(RefusalReason why, std::string detail = {}) {
+    return {Outcome::Refused, why, std::move(detail)};
   }
   bool isNameTaken() const { return outcome == Outcome::Refused && reason == RefusalReason::NameTaken; }
 };

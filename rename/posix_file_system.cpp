@@ -327,8 +327,6 @@ class PosixFileSystem final : public FileSystem {
 
 }  // namespace
 
-unsigned long currentProcessNumber() { return static_cast<unsigned long>(::getpid()); }
-
 FileSystem& nativeFileSystem() {
   static PosixFileSystem fileSystem;
   return fileSystem;

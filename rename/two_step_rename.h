@@ -15,20 +15,28 @@ class NoReplaceRenames {
 
   // Renames `from` to `to` without ever replacing an entry. A refusal with
   // RefusalReason::NameTaken when `to` resolves to any entry: on a volume
-  // that ignores case, the entry itself too.
+  // that ignores case, the entry itself too. Faults that are not refusals
+  // are thrown as std::system_error; a rename that fails has not happened.
   virtual RenameResult renameNoReplace(std::string_view from, std::string_view to) = 0;
 };
 
-// A case-only rename that the volume may see as a rename onto the entry
-// itself: the new spelling resolves to the entry, so nothing can tell from
-// the name whether a different entry holds it. The entry is moved to a
-// temporary name in the same folder and the no-replace rename is asked
-// again: a name still taken now is taken by a different entry, and the entry
-// is put back. If even that fails, the result says under which temporary
-// name the entry is left.
+// For a rename of `name` to `newName` that the no-replace rename refused as
+// taken. Where the two differ only in case, the new spelling may resolve to
+// the entry itself, so nothing can tell from the name whether a different
+// entry holds it: the entry is moved to a temporary name in the same folder
+// (see temporary_name.h) and the no-replace rename is asked again. A name
+// still taken now is taken by a different entry, and the entry is put back.
+// Where they differ in more, the name is taken, and nothing is renamed.
+//
+// Every way out leaves the entry under its old name, its new one, or the
+// name the result gives: a refusal or a fault of the second step puts the
+// entry back (the fault as RefusalReason::RenameFailed, with the system's
+// words), and where even that fails the result is RefusalReason::Stranded
+// with the temporary name. A fault of the first step is thrown as it came,
+// the entry keeping its old name; an interrupted one (EINTR) is a
+// RenameFailed refusal instead, and the walk goes on. A process killed
+// between the steps leaves the temporary name, which the next walk
+// recovers.
 RenameResult renameThroughTemporaryName(NoReplaceRenames& folder, std::string_view name, std::string_view newName);
-
-// A number that tells this process's temporary names from another's.
-unsigned long currentProcessNumber();
 
 }  // namespace rescase

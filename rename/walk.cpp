@@ -6,6 +6,7 @@
 
 #include "fingerprint.h"
 #include "lower_case.h"
+#include "temporary_name.h"
 
 namespace rescase {
 namespace {
@@ -95,6 +96,8 @@ class Walk {
 
   // Renames the entry to its lower-case form; the name it ends with.
   std::string lowerCaseEntry(FolderListing& listing, const Entry& entry, const std::string& folderText) {
+    if (const std::optional<ParkedName> parked = parseTemporaryName(entry.name))
+      return recoverEntry(listing, entry, folderText, *parked);
     // Also what makes an entry that a listing yields again, under the name
     // it was just given, change nothing.
     if (!hasCapitals(entry.name)) return entry.name;
@@ -112,10 +115,41 @@ class Walk {
       case RenameResult::Outcome::Vanished: return entry.name;
       case RenameResult::Outcome::Refused: break;
     }
-    const std::string finalName = result.reason == RefusalReason::Stranded ? result.strandedAs : entry.name;
-    refuse(listing.id(), folderText + entry.name, entry.name, result.reason, std::move(result.strandedAs),
-           std::move(lowered));
+    const bool stranded = result.reason == RefusalReason::Stranded;
+    const std::string finalName = stranded ? result.detail : entry.name;
+    refuse(listing.id(), folderText + entry.name, entry.name, result.reason,
+           stranded ? folderText + finalName : std::move(result.detail), std::move(lowered));
     return finalName;
+  }
+
+  // An entry under the temporary name of a two-step rename that was cut
+  // short, by a killed process or a put-back that failed: it gets its
+  // lower-case name where that is free, else its old one, else it stays and
+  // is reported with both names. So is a name kept only in part.
+  std::string recoverEntry(FolderListing& listing, const Entry& entry, const std::string& folderText,
+                           const ParkedName& parked) {
+    const std::string oldName(parked.oldName);
+    if (!parked.whole) {
+      refuse(listing.id(), folderText + oldName + "…", entry.name, RefusalReason::Stranded, folderText + entry.name);
+      return entry.name;
+    }
+    std::string lowered = lowerCaseForm(oldName);
+    for (const std::string& name : {lowered, oldName}) {
+      const RenameResult result = listing.rename(entry, name);
+      if (result.outcome == RenameResult::Outcome::Vanished) return entry.name;
+      if (result.outcome == RenameResult::Outcome::Renamed) {
+        ++summary_.recovered;
+        listener_.EntryRecovered(folderText, entry.name, name);
+        // Under the old name, keyed as the entry a listing yields again.
+        if (name == oldName)
+          refuse(listing.id(), folderText + oldName, oldName, RefusalReason::NameTaken, {}, std::move(lowered));
+        return name;
+      }
+      if (!result.isNameTaken()) break;
+    }
+    refuse(listing.id(), folderText + oldName, entry.name, RefusalReason::Stranded, folderText + entry.name,
+           std::move(lowered));
+    return entry.name;
   }
 
   enum class Report : char { Refusal, CannotList, Skip };

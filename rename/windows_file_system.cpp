@@ -344,8 +344,6 @@ FileSystem& nativeFileSystem() {
   return fileSystem;
 }
 
-unsigned long currentProcessNumber() { return ::GetCurrentProcessId(); }
-
 // Drive roots resolve names without regard to case, like every folder here.
 bool namesCaseSensitiveSystemRoot(const std::string& /*folderText*/) { return false; }
 

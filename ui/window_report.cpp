@@ -59,7 +59,8 @@ std::string reasonText(const Refusal& refusal) {
     case RefusalReason::InUse: return "正在使用中";
     case RefusalReason::NameTooLong: return "名称过长";
     case RefusalReason::NotValidText: return "名称不是有效的文本";
-    case RefusalReason::Stranded: return "改名未能完成，现在的名称是“" + refusal.detail + "”";
+    case RefusalReason::RenameFailed: return "改名失败，已恢复原名（" + refusal.detail + "）";
+    case RefusalReason::Stranded: return "改名未能完成，现在位于“" + refusal.detail + "”";
     case RefusalReason::TwoNames: return "改名未能完成，同一文件另有一个名称“" + refusal.detail + "”";
     case RefusalReason::CannotList: return "无法列出其中的条目（" + refusal.detail + "）";
   }

@@ -27,6 +27,9 @@ struct ChildSetup {
   // the child waits in its next write, as it would behind a slow terminal.
   std::chrono::milliseconds stallOutput{0};
   std::string workingFolder{};  // the child's, when not empty
+  // A program the CLI runs under, with its arguments before the CLI's
+  // (strace, to fail a system call where the kernel does), when not empty.
+  std::vector<std::string> runUnder{};
 };
 
 inline constexpr uid_t kNobody = 65534;
@@ -59,7 +62,13 @@ inline std::string programFor(const ChildSetup& setup) {
 }
 
 inline CliRun runCli(std::vector<std::string> arguments, ChildSetup setup = {}) {
-  std::vector<char*> argv = argumentVector(programFor(setup), arguments);
+  std::string program = programFor(setup);
+  if (!setup.runUnder.empty()) {
+    arguments.insert(arguments.begin(), program);
+    arguments.insert(arguments.begin(), setup.runUnder.begin() + 1, setup.runUnder.end());
+    program = setup.runUnder.front();
+  }
+  std::vector<char*> argv = argumentVector(program, arguments);
   int outPipe[2], errPipe[2];
   if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
   const pid_t child = ::fork();

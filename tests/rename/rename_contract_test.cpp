@@ -20,31 +20,14 @@ namespace {
 
 using test::RecordingListener;
 using test::Volume;
-using test::VolumeFolder;
 using test::volumeName;
 using test::touch;
 using test::treeListing;
 using testing::ElementsAre;
 namespace fs = std::filesystem;
 
-class RenameContract : public testing::TestWithParam<Volume> {
+class RenameContract : public test::OnEachVolume {
  protected:
-  void SetUp() override {
-    volume_ = std::make_unique<VolumeFolder>(GetParam());
-    if (!volume_->skipReason().empty()) {
-      RESCASE_SKIP_UNLESS_REQUIRED(volume_->skipReason());
-    }
-  }
-
-  bool ignoresCase() const { return volume_->ignoresCase(); }
-  fs::path root() const { return volume_->root(); }
-
-  // What a fresh listing shows: on exFAT after a remount, from the medium.
-  std::vector<std::string> listingFromMedium() {
-    EXPECT_TRUE(volume_->remount());
-    return treeListing(root());
-  }
-
   // Renames one entry of the root folder through the layer.
   RenameResult renameInRoot(const std::string& name, const std::string& newName) {
     auto listing = nativeFileSystem().openFolder(workingFolderText(root().string()));
@@ -54,9 +37,6 @@ class RenameContract : public testing::TestWithParam<Volume> {
     ADD_FAILURE() << name << " is not listed";
     return RenameResult::vanished();
   }
-
- private:
-  std::unique_ptr<VolumeFolder> volume_;
 };
 
 TEST_P(RenameContract, ChangesOnlyTheCaseOfFilesAndFolders) {

@@ -13,6 +13,7 @@
 #include "lower_case.h"
 #include "recording_listener.h"
 #include "temp_tree.h"
+#include "temporary_name.h"
 #include "walk.h"
 #include "windows_file_system.h"
 
@@ -163,6 +164,33 @@ TEST(WindowsLayer, RefusesANameThatADifferentEntryHolds) {
   EXPECT_EQ(test::readFile(temp / "ABC.png"), "holder");
   EXPECT_EQ(test::readFile(temp / "Other.png"), "other");
   EXPECT_EQ(test::readFile(temp / "Folder" / "inner.png"), "inner");
+}
+
+TEST(WindowsLayer, RecoversEntriesLeftUnderATemporaryName) {
+  // The walk gives them their lower-case names through the layer, or, where
+  // that is taken, reports them: the old name, in another case, is taken too.
+  TempFolder temp;
+  const std::string icon = temporaryNameFor("Icon.PNG", 1), values = temporaryNameFor("Values", 2),
+                    taken = temporaryNameFor("Taken.PNG", 3);
+  touch(temp / icon, "icon");
+  touch(temp / values / "Strings.XML", "strings");
+  touch(temp / taken, "taken");
+  touch(temp / "taken.png", "other");
+  RecordingListener listener;
+
+  const WalkSummary summary = LowerCaseFolderTree(temp.path().string(), listener);
+
+  const std::string folder = temp.path().string() + "\\";
+  EXPECT_THAT(storedNames(temp.path()),
+              ElementsAre(*wideFromUtf8(taken), L"icon.png", L"taken.png", L"values"));
+  EXPECT_THAT(storedNames(temp / "values"), ElementsAre(L"strings.xml"));
+  EXPECT_THAT(listener.recoveries, testing::UnorderedElementsAre(folder + icon + " -> icon.png",
+                                                                 folder + values + " -> values"));
+  ASSERT_EQ(listener.refusals.size(), 1u);
+  EXPECT_EQ(listener.refusals[0].path, folder + "Taken.PNG");
+  EXPECT_EQ(listener.refusals[0].reason, RefusalReason::Stranded);
+  EXPECT_EQ(listener.refusals[0].detail, folder + taken);
+  EXPECT_EQ(summary.recovered, 2u);
 }
 
 TEST(WindowsLayer, ConvertsPathsLongerThanTheClassicLimit) {

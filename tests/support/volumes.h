@@ -13,6 +13,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "temp_tree.h"
 
@@ -135,6 +136,30 @@ class VolumeFolder {
   std::optional<TempFolder> folder_;
   std::unique_ptr<ExfatVolume> exfat_;
   std::string skipReason_;
+};
+
+// A test body run once on each kind of volume it is instantiated with, in a
+// fresh folder there; skipped with the reason where there is none.
+class OnEachVolume : public testing::TestWithParam<Volume> {
+ protected:
+  void SetUp() override {
+    volume_ = std::make_unique<VolumeFolder>(GetParam());
+    if (!volume_->skipReason().empty()) {
+      RESCASE_SKIP_UNLESS_REQUIRED(volume_->skipReason());
+    }
+  }
+
+  bool ignoresCase() const { return volume_->ignoresCase(); }
+  std::filesystem::path root() const { return volume_->root(); }
+
+  // What a fresh listing shows: on exFAT after a remount, from the medium.
+  std::vector<std::string> listingFromMedium() {
+    EXPECT_TRUE(volume_->remount());
+    return treeListing(root());
+  }
+
+ private:
+  std::unique_ptr<VolumeFolder> volume_;
 };
 
 }  // namespace rescase::test
