@@ -13,7 +13,7 @@
 #include "message_pump.h"
 #include "shell.h"
 #include "texts.h"
-#include "windows_file_system.h"
+#include "utf16.h"
 
 namespace {
 
