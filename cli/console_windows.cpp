@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "windows_file_system.h"
+#include "utf16.h"
 
 namespace rescase::cli {
 namespace {

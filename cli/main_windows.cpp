@@ -7,7 +7,7 @@
 
 #include "command_line.h"
 #include "console_windows.h"
-#include "windows_file_system.h"
+#include "utf16.h"
 
 int wmain(int argc, wchar_t** argv) {
   using namespace rescase::cli;

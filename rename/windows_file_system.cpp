@@ -15,77 +15,43 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "extended_length_path.h"
 #include "file_system.h"
 #include "lower_case.h"
 #include "two_step_rename.h"
+#include "utf16.h"
 
 namespace rescase {
 namespace windows {
 namespace {
 
-constexpr bool isHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-constexpr bool isLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-void appendUtf8(std::string& text, char32_t c) {
-  if (c < 0x80) {
-    text += char(c);
-    return;
+// A text that a Win32 call writes into a buffer, answering with its length,
+// or with the size it needs where the buffer is too small; nullopt where it
+// answers 0. The text may grow between two calls: the loop asks again.
+template <class Call>
+std::optional<std::wstring> textFrom(Call call) {
+  std::wstring text(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = call(text.data(), DWORD(text.size()));
+    if (length == 0) return std::nullopt;
+    const bool whole = length < text.size();  // else the size it needs, with the terminating zero
+    text.resize(length);
+    if (whole) return text;
   }
-  const int length = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-  static constexpr unsigned char kLead[] = {0, 0, 0xC0, 0xE0, 0xF0};
-  text += char(kLead[length] | (c >> (6 * (length - 1))));
-  for (int shift = 6 * (length - 2); shift >= 0; shift -= 6) text += char(0x80 | ((c >> shift) & 0x3F));
 }
 
 }  // namespace
 
-std::string utf8FromWide(std::wstring_view wide) {
-  std::string text;
-  text.reserve(wide.size());
-  for (std::size_t i = 0; i < wide.size(); ++i) {
-    char32_t c = wide[i];
-    if (isHighSurrogate(c) && i + 1 < wide.size() && isLowSurrogate(wide[i + 1]))
-      c = 0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00);
-    appendUtf8(text, c);
-  }
-  return text;
-}
-
-std::optional<std::wstring> wideFromUtf8(std::string_view text) {
-  std::wstring wide;
-  wide.reserve(text.size());
-  while (!text.empty()) {
-    // Surrogates accepted: lone ones come from utf8FromWide.
-    const std::optional<Utf8Character> character = decodeUtf8(text, Surrogates::Accepted);
-    if (!character) return std::nullopt;
-    text.remove_prefix(character->length);
-    const char32_t c = character->codePoint;
-    // A pair spelt as two lone halves is not what utf8FromWide writes.
-    if (isLowSurrogate(c) && !wide.empty() && isHighSurrogate(wide.back())) return std::nullopt;
-    if (c >= 0x10000) {
-      wide += wchar_t(0xD800 + ((c - 0x10000) >> 10));
-      wide += wchar_t(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      wide += wchar_t(c);
-    }
-  }
-  return wide;
-}
-
-std::optional<std::wstring> extendedLengthPath(std::string_view folderText) {
-  std::optional<std::wstring> wide = wideFromUtf8(folderText);
-  if (!wide || wide->empty()) return std::nullopt;
-  static constexpr std::wstring_view kExtended = LR"(\\?\)";
-  if (wide->starts_with(kExtended)) return wide;  // already past Windows' path parsing
-  const DWORD size = ::GetFullPathNameW(wide->c_str(), 0, nullptr, nullptr);
-  if (size == 0) return std::nullopt;
-  std::wstring full(size, L'\0');
-  const DWORD length = ::GetFullPathNameW(wide->c_str(), size, full.data(), nullptr);
-  if (length == 0 || length >= size) return std::nullopt;
-  full.resize(length);
-  if (full.starts_with(LR"(\\.\)")) return full;  // a device path has no extended form
-  if (full.starts_with(LR"(\\)")) return LR"(\\?\UNC\)" + full.substr(2);
-  return std::wstring(kExtended) + full;
+CurrentFolders currentFolders() {
+  std::optional<std::wstring> process =
+      textFrom([](wchar_t* buffer, DWORD size) { return ::GetCurrentDirectoryW(size, buffer); });
+  if (!process) throw std::system_error(int(::GetLastError()), std::system_category(), "read the current folder");
+  // Windows keeps the other drives' current folders in hidden environment
+  // variables, one for each drive: "=D:".
+  return {std::move(*process), [](wchar_t drive) {
+            const wchar_t name[] = {L'=', drive >= L'a' && drive <= L'z' ? wchar_t(drive - L'a' + L'A') : drive, L':', 0};
+            return textFrom([&](wchar_t* buffer, DWORD size) { return ::GetEnvironmentVariableW(name, buffer, size); });
+          }};
 }
 
 namespace {
@@ -318,7 +284,7 @@ bool namesAFile(std::wstring path) {
 class WindowsFileSystem final : public FileSystem {
  public:
   OpenedFolder openFolder(const std::string& folderText) override {
-    std::optional<std::wstring> folder = extendedLengthPath(folderText);
+    std::optional<std::wstring> folder = extendedLengthPath(folderText, currentFolders());
     if (!folder) return OpenedFolder::failed(OpenedFolder::Problem::NoSuchFolder);
     // The directory attribute: links and junctions to a folder count.
     const DWORD attributes = ::GetFileAttributesW(folder->c_str());

@@ -25,25 +25,38 @@ ensure_packages() {
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# What building and testing the core needs.
-# strace injects system-call errors that a seccomp filter cannot tell apart.
-CORE_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev exfatprogs exfat-fuse fuse3 util-linux strace)
+# What building the core and its tests needs: the configure step looks for
+# GoogleTest.
+CORE_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev)
 
-# What the tests of rescase-cli need besides the core's: a JSON parser to
-# read its output back, git for a real repository to convert around, and
-# strace to fail its renames and kill it where the kernel answers.
-CLI_PACKAGES=(nlohmann-json3-dev git strace)
+# What building the tests of rescase-cli needs besides the core's: a JSON
+# parser to read its output back.
+CLI_PACKAGES=(nlohmann-json3-dev)
 
-# What the window needs to build, show its Chinese texts and render its icon,
-# and what the screenshot needs: a virtual X display and a screen grabber.
-UI_PACKAGES=(qt6-base-dev qt6-qpa-plugins fonts-wqy-microhei librsvg2-bin xvfb xauth x11-utils imagemagick)
+# What the window needs to build, show its Chinese texts and render its icon.
+UI_PACKAGES=(qt6-base-dev qt6-qpa-plugins fonts-wqy-microhei librsvg2-bin)
 
-# What building the Debian package and checking the installed files needs.
-PACKAGING_PACKAGES=(dpkg-dev file binutils gzip desktop-file-utils appstream lintian)
+# What configuring and building the default preset needs, every test
+# program included, and what opening the window needs: scripts/run. gzip
+# compresses the man page and the changelog.
+BUILD_PACKAGES=("${CORE_PACKAGES[@]}" "${CLI_PACKAGES[@]}" "${UI_PACKAGES[@]}" gzip)
 
-# What configuring and building the default preset needs: the programs and
-# every test of theirs, whose packages CMake looks for when it configures.
-BUILD_PACKAGES=("${CORE_PACKAGES[@]}" "${CLI_PACKAGES[@]}" "${UI_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}")
+# What building the Debian package needs: cpack's scan of what the programs
+# link (dpkg-shlibdeps, file) and strip.
+PACKAGING_PACKAGES=(dpkg-dev file binutils)
+
+# What running the tests needs beyond the build: exFAT volumes and mounts,
+# git for a real repository to convert around, make for the build with
+# Makefiles, and the package with the tools that check the installed files
+# (the tests that RESCASE_TEST_PACKAGING adds).
+# strace injects system-call errors where a seccomp filter cannot (a call
+# that fails only at its second use) and kills the CLI between two steps.
+TEST_PACKAGES=(exfatprogs exfat-fuse fuse3 util-linux git make strace
+               "${PACKAGING_PACKAGES[@]}" desktop-file-utils appstream lintian)
+
+# What scripts/screenshot needs: a virtual X display, its list of windows
+# and a screen grabber.
+SCREENSHOT_PACKAGES=(xvfb xauth x11-utils imagemagick)
 
 # What cross-building for Windows and running the tests under Wine needs:
 # the -posix MinGW-w64 compilers (std::thread), GoogleTest's sources for the
@@ -58,5 +71,7 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest
 BENCH_PACKAGES=(python3 rename findutils time)
 
 # What scripts/package needs beyond the Debian package for the Windows zips:
-# the -posix MinGW-w64 compilers and their binutils.
-WINDOWS_ZIP_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686)
+# the -posix MinGW-w64 compilers and their binutils, and ImageMagick for the
+# programs' .ico.
+WINDOWS_ZIP_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
+                      imagemagick)

@@ -13,7 +13,7 @@
 
 #include "run_cli_windows.h"
 #include "temp_tree.h"
-#include "windows_file_system.h"
+#include "utf16.h"
 
 namespace rescase::test {
 namespace {

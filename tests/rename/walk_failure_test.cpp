@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-#include "forwarding_listing.h"
+#include "faulty_file_system.h"
 #include "lower_case.h"
 #include "recording_listener.h"
 #include "temp_tree.h"
@@ -15,6 +15,7 @@
 namespace rescase {
 namespace {
 
+using test::FaultyFileSystem;
 using test::RecordingListener;
 using test::TempFolder;
 using test::touch;
@@ -22,47 +23,13 @@ using test::treeListing;
 using testing::ElementsAre;
 namespace fs = std::filesystem;
 
-// Wraps the real file system and remembers which folder's listing the walk
-// read last, so that a fault can be injected at a chosen place.
-class TracingFileSystem : public FileSystem {
- public:
-  std::string currentFolder;
-
-  OpenedFolder openFolder(const std::string& folderText) override {
-    return wrap(nativeFileSystem().openFolder(folderText), folderText);
-  }
-
- private:
-  class Listing : public test::ForwardingListing {
-   public:
-    Listing(std::unique_ptr<FolderListing> real, std::string folderText, TracingFileSystem& owner)
-        : ForwardingListing(std::move(real)), folderText_(std::move(folderText)), owner_(owner) {}
-    const Entry* next() override {
-      owner_.currentFolder = folderText_;
-      return ForwardingListing::next();
-    }
-    OpenedFolder openFolder(const Entry& entry) override {
-      return owner_.wrap(ForwardingListing::openFolder(entry), folderText_ + entry.name + kSeparator);
-    }
-
-   private:
-    std::string folderText_;
-    TracingFileSystem& owner_;
-  };
-
-  OpenedFolder wrap(OpenedFolder real, const std::string& folderText) {
-    if (!real.listing) return real;
-    return OpenedFolder::opened(std::make_unique<Listing>(std::move(real.listing), folderText, *this));
-  }
-};
-
 TEST(WalkFailure, EndsOnlyTheFailingLevelAndConvertsTheRest) {
   TempFolder temp;
   const fs::path res = temp / "res";
   for (const char* file : {"Top.PNG", "L1/One.PNG", "L1/L2/Two.PNG", "L1/L2/L3/A.PNG", "L1/L2/L3/B.PNG",
                            "L1/L2/L3/C.PNG", "L1/L2/L3/L4/Deep.PNG", "L1/Side/S.PNG"})
     touch(res / file, file);
-  TracingFileSystem fileSystem;
+  FaultyFileSystem fileSystem;
   RecordingListener listener;
   const std::string depth3 = workingFolderText((res / "L1" / "L2" / "L3").string());
   int callsAtDepth3 = 0;
@@ -88,7 +55,7 @@ TEST(WalkFailure, ShowsTheMessageOnceForEachFailingLevel) {
   TempFolder temp;
   touch(temp / "A" / "X.PNG", "ax");
   touch(temp / "B" / "Y.PNG", "by");
-  TracingFileSystem fileSystem;
+  FaultyFileSystem fileSystem;
   RecordingListener listener;
   listener.onPump = [&] {
     if (fileSystem.currentFolder != temp.path().string() + kSeparator) throw std::bad_alloc();

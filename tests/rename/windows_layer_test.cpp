@@ -1,7 +1,7 @@
 // The Windows file-system layer on a real folder, run under Wine here: what
 // the listing yields, case-only renames as a fresh listing shows them, the
-// no-replace rule, paths past the classic 260 characters, links, and the
-// text conversions at the layer's edge.
+// no-replace rule, paths past the classic 260 characters, links, and folder
+// texts made into full paths as Windows makes them.
 
 #include <windows.h>
 
@@ -14,6 +14,7 @@
 #include "recording_listener.h"
 #include "temp_tree.h"
 #include "temporary_name.h"
+#include "utf16.h"
 #include "walk.h"
 #include "windows_file_system.h"
 
@@ -24,6 +25,7 @@ using test::RecordingListener;
 using test::touch;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using windows::currentFolders;
 using windows::extendedLengthPath;
 using windows::utf8FromWide;
 using windows::wideFromUtf8;
@@ -267,7 +269,7 @@ TEST(WindowsLayer, ReportsANameWithALoneSurrogateAndStillWalksIntoIt) {
     GTEST_SKIP() << "this file system does not give a lone surrogate back as it was written";
   RecordingListener listener;
 
-  const WalkSummary summary = LowerCaseFolderTree(temp.path().string(), listener);
+  LowerCaseFolderTree(temp.path().string(), listener);
 
   EXPECT_EQ(storedNames(temp.path()), (std::vector<std::wstring>{folder, file}));
   EXPECT_THAT(storedNames(temp / folder), ElementsAre(L"inner.png"));
@@ -275,74 +277,69 @@ TEST(WindowsLayer, ReportsANameWithALoneSurrogateAndStillWalksIntoIt) {
   for (const Refusal& refusal : listener.refusals) EXPECT_EQ(refusal.reason, RefusalReason::NotValidText);
 }
 
+// The full path that Windows itself makes of a text: what the layer's own
+// resolution must come to.
+std::wstring asWindowsMakesIt(const std::wstring& text) {
+  const DWORD size = ::GetFullPathNameW(text.c_str(), 0, nullptr, nullptr);
+  std::wstring full(size, L'\0');
+  full.resize(::GetFullPathNameW(text.c_str(), size, full.data(), nullptr));
+  return full;
+}
+
+// The full path in an extended-length path, without its prefix.
+std::wstring fullPathIn(const std::wstring& path) {
+  if (path.starts_with(LR"(\\?\UNC\)")) return LR"(\\)" + path.substr(8);
+  if (path.starts_with(LR"(\\?\)")) return path.substr(4);
+  return path;
+}
+
 struct FolderTextCase {
   const char* label;
   std::string text;
-  std::string working;   // what the walk joins names to
-  std::wstring windows;  // what the layer hands to Windows
+  std::string working;  // what the walk joins names to
   friend void PrintTo(const FolderTextCase& c, std::ostream* os) { *os << c.label; }
 };
 
-class FolderText : public testing::TestWithParam<FolderTextCase> {};
+// The layer resolves a folder text as Windows does, against the current
+// folders Windows keeps: the process's, and for "D:res" the one cmd keeps
+// for D: in the environment.
+class FolderText : public testing::TestWithParam<FolderTextCase> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(::SetEnvironmentVariableW(L"=D:", LR"(D:\other)")); }
+  void TearDown() override { ::SetEnvironmentVariableW(L"=D:", nullptr); }
+};
 
-TEST_P(FolderText, BecomesAnExtendedLengthPath) {
+TEST_P(FolderText, IsTheFullPathThatWindowsMakesOfIt) {
   const std::string working = workingFolderText(GetParam().text);
   EXPECT_EQ(working, GetParam().working);
-  EXPECT_EQ(extendedLengthPath(working), GetParam().windows);
+  const std::optional<std::wstring> path = extendedLengthPath(working, currentFolders());
+  ASSERT_TRUE(path.has_value());
+  EXPECT_TRUE(path->starts_with(LR"(\\?\)")) << utf8FromWide(*path);
+  EXPECT_EQ(fullPathIn(*path), asWindowsMakesIt(*wideFromUtf8(working)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, FolderText,
     testing::Values(
-        FolderTextCase{"drive_folder", R"(D:\work\res)", R"(D:\work\res\)", LR"(\\?\D:\work\res\)"},
-        FolderTextCase{"stripped", " D:\\work\\res \r\n", R"(D:\work\res\)", LR"(\\?\D:\work\res\)"},
-        FolderTextCase{"drive_root_kept", R"(D:\)", R"(D:\)", LR"(\\?\D:\)"},
-        FolderTextCase{"network_folder", R"(\\server\share\res)", R"(\\server\share\res\)",
-                       LR"(\\?\UNC\server\share\res\)"},
-        FolderTextCase{"network_share_root", R"(\\server\share\)", R"(\\server\share\)",
-                       LR"(\\?\UNC\server\share\)"},
-        FolderTextCase{"forward_slashes", "D:/work/res", "D:/work/res\\", LR"(\\?\D:\work\res\)"},
-        FolderTextCase{"dot_dot_resolved", R"(D:\work\..\res)", R"(D:\work\..\res\)", LR"(\\?\D:\res\)"},
-        FolderTextCase{"chinese", "D:\\\xE8\xB5\x84\xE6\xBA\x90", "D:\\\xE8\xB5\x84\xE6\xBA\x90\\",
-                       LR"(\\?\D:\)" L"\u8D44\u6E90\\"},  // D:\资源
-        FolderTextCase{"already_extended", R"(\\?\D:\work\res)", R"(\\?\D:\work\res\)", LR"(\\?\D:\work\res\)"}),
+        FolderTextCase{"drive_folder", R"(D:\work\res)", R"(D:\work\res\)"},
+        FolderTextCase{"stripped", " D:\\work\\res \r\n", R"(D:\work\res\)"},
+        FolderTextCase{"drive_root_kept", R"(D:\)", R"(D:\)"},
+        FolderTextCase{"network_folder", R"(\\server\share\res)", R"(\\server\share\res\)"},
+        FolderTextCase{"network_share_root", R"(\\server\share\)", R"(\\server\share\)"},
+        FolderTextCase{"network_dot_dot", R"(\\server\share\..\..\res)", R"(\\server\share\..\..\res\)"},
+        FolderTextCase{"forward_slashes", "D:/work/res", "D:/work/res\\"},
+        FolderTextCase{"dot_dot_resolved", R"(D:\work\.\..\res)", R"(D:\work\.\..\res\)"},
+        FolderTextCase{"dots_ending_names", R"(D:\res..\x.\...)", R"(D:\res..\x.\...\)"},
+        FolderTextCase{"chinese", "D:\\\xE8\xB5\x84\xE6\xBA\x90", "D:\\\xE8\xB5\x84\xE6\xBA\x90\\"},  // D:\资源
+        FolderTextCase{"relative", R"(res)", R"(res\)"},
+        FolderTextCase{"relative_up", R"(..\..\res)", R"(..\..\res\)"},
+        FolderTextCase{"rooted", R"(\res)", R"(\res\)"},
+        FolderTextCase{"drive_relative_with_a_folder", "D:res", "D:res\\"},
+        FolderTextCase{"drive_relative_without_one", "E:res", "E:res\\"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST(FolderText, ThatIsNotUtf8NamesNoFolder) {
-  EXPECT_EQ(extendedLengthPath("D:\\\xD7\xCA\xD4\xB4\\"), std::nullopt);  // 资源 in GBK
-  EXPECT_EQ(nativeFileSystem().openFolder("D:\\\xD7\xCA\xD4\xB4\\").listing, nullptr);
-}
-
-struct WideNameCase {
-  const char* label;
-  std::wstring name;
-  bool validText;
-  friend void PrintTo(const WideNameCase& c, std::ostream* os) { *os << c.label; }
-};
-
-class WideName : public testing::TestWithParam<WideNameCase> {};
-
-TEST_P(WideName, SurvivesTheRoundTripThroughUtf8) {
-  const std::string text = utf8FromWide(GetParam().name);
-  EXPECT_EQ(isValidUtf8(text), GetParam().validText);
-  EXPECT_EQ(wideFromUtf8(text), GetParam().name);
-}
-
-INSTANTIATE_TEST_SUITE_P(Names, WideName,
-                         testing::Values(WideNameCase{"ascii", L"Icon.PNG", true},
-                                         WideNameCase{"two_and_three_bytes", L"\u00C4\u56FE.PNG", true},
-                                         WideNameCase{"surrogate_pair", L"\xD83D\xDE00X", true},  // U+1F600
-                                         WideNameCase{"lone_high", L"A\xD800" L"B", false},
-                                         WideNameCase{"lone_low", L"A\xDC00", false},
-                                         WideNameCase{"low_before_high", L"\xDC00\xD800", false},
-                                         WideNameCase{"high_at_end", L"X\xDBFF", false}),
-                         [](const auto& info) { return std::string(info.param.label); });
-
-TEST(Utf8Text, OtherThanUtf8AndLoneSurrogatesIsRejected) {
-  for (const std::string& text : {std::string("\xD7\xCA\xD4\xB4"), std::string("\xC0\xAF"), std::string("\xE5\x9B"),
-                                  std::string("\xF4\x90\x80\x80"),
-                                  std::string("\xED\xA0\xBD\xED\xB8\x80")})  // a pair spelt as two lone halves
-    EXPECT_EQ(wideFromUtf8(text), std::nullopt) << testing::PrintToString(text);
+TEST(WindowsLayer, FindsNoFolderForATextThatIsNotUtf8) {
+  EXPECT_EQ(nativeFileSystem().openFolder("D:\\\xD7\xCA\xD4\xB4\\").listing, nullptr);  // 资源 in GBK
 }
 
 }  // namespace

@@ -7,12 +7,11 @@
 #include <deque>
 #include <functional>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <stdexcept>
 
 #include "convert_command.h"
-#include "forwarding_listing.h"
+#include "faulty_file_system.h"
 #include "temp_tree.h"
 #include "texts.h"
 #include "tripwire_file_system.h"
@@ -22,6 +21,7 @@
 namespace rescase::ui {
 namespace {
 
+using test::FaultyFileSystem;
 using test::TempFolder;
 using test::touch;
 using test::treeListing;
@@ -47,45 +47,6 @@ struct RecordingPlatform final : WindowPlatform {
   void ProcessPendingEvents() override {
     ++pumpCalls;
     if (onPump) onPump();
-  }
-};
-
-// Opens folders through the real file system, except those named in
-// `unlisted`, which cannot be listed, and those in `failing`, whose listing
-// fails at its first entry. Folders are named by their texts as the walk
-// builds them.
-class FaultyFolders final : public FileSystem {
- public:
-  std::set<std::string> unlisted, failing;
-
-  OpenedFolder openFolder(const std::string& folderText) override {
-    if (unlisted.contains(folderText)) return OpenedFolder::failed(OpenedFolder::Problem::CannotList, "Input/output error");
-    return wrap(nativeFileSystem().openFolder(folderText), folderText);
-  }
-
- private:
-  class Listing final : public test::ForwardingListing {
-   public:
-    Listing(std::unique_ptr<FolderListing> real, std::string folderText, FaultyFolders& owner)
-        : ForwardingListing(std::move(real)), folderText_(std::move(folderText)), owner_(owner) {}
-    const Entry* next() override {
-      if (owner_.failing.contains(folderText_)) throw std::runtime_error("injected");
-      return ForwardingListing::next();
-    }
-    OpenedFolder openFolder(const Entry& entry) override {
-      const std::string text = folderText_ + entry.name + kSeparator;
-      if (owner_.unlisted.contains(text)) return OpenedFolder::failed(OpenedFolder::Problem::CannotList, "Input/output error");
-      return owner_.wrap(ForwardingListing::openFolder(entry), text);
-    }
-
-   private:
-    std::string folderText_;
-    FaultyFolders& owner_;
-  };
-
-  OpenedFolder wrap(OpenedFolder real, const std::string& folderText) {
-    if (!real.listing) return real;
-    return OpenedFolder::opened(std::make_unique<Listing>(std::move(real.listing), folderText, *this));
   }
 };
 
@@ -127,7 +88,7 @@ TEST(ConvertChosenFolder, ReportsEveryEntryThatKeepsItsNameAfterTheCompletionBox
   touch(temp / "A.PNG", "capital");
   touch(temp / "a.png", "lower");
   touch(temp / "Unread" / "X.PNG", "x");
-  FaultyFolders fileSystem;
+  FaultyFileSystem fileSystem;
   fileSystem.unlisted = {workingFolderText(text(temp / "Unread"))};
   RecordingPlatform platform;
   platform.choices = {text(temp.path())};
@@ -208,7 +169,7 @@ TEST(ConvertChosenFolder, ReportsNamesThatWouldStillStopAnAndroidBuildInTheSameB
 TEST(ConvertChosenFolder, ReportsAChosenFolderThatCannotBeListed) {
   TempFolder temp;
   touch(temp / "A.PNG", "a");
-  FaultyFolders fileSystem;
+  FaultyFileSystem fileSystem;
   fileSystem.unlisted = {workingFolderText(text(temp.path()))};
   RecordingPlatform platform;
   platform.choices = {text(temp.path())};
@@ -225,7 +186,7 @@ TEST(ConvertChosenFolder, ShowsThePartialFailureOncePerFailedLevelAndStillComple
   touch(temp / "A" / "X.PNG", "ax");
   touch(temp / "B" / "Y.PNG", "by");
   touch(temp / "Top.PNG", "top");
-  FaultyFolders fileSystem;
+  FaultyFileSystem fileSystem;
   fileSystem.failing = {workingFolderText(text(temp / "A")), workingFolderText(text(temp / "B"))};
   RecordingPlatform platform;
   platform.choices = {text(temp.path())};

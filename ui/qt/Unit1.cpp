@@ -3,11 +3,11 @@
 #include <QDesktopServices>
 #include <QFont>
 #include <QIcon>
-#include <QPalette>
 #include <QUrl>
 
 #include "convert_command.h"
 #include "layout.h"
+#include "link_look.h"
 #include "maker.h"
 #include "qt_platform.h"
 #include "texts.h"
@@ -22,25 +22,6 @@ using namespace rescase;
 // SC-only ones, so that shared characters take their Simplified forms.
 const QStringList kFontFamilies = {"MS Sans Serif",       "Microsoft YaHei",  "SimSun",
                                    "WenQuanYi Micro Hei", "Noto Sans CJK SC", "Source Han Sans SC"};
-
-const QColor kClBlue(0, 0, 255);
-const QColor kClRed(255, 0, 0);
-
-// The look of a VCL font style set that holds underline or nothing.
-void setUnderlineOnly(QWidget& widget, bool underline) {
-  QFont font = widget.font();
-  font.setBold(false);
-  font.setItalic(false);
-  font.setStrikeOut(false);
-  font.setUnderline(underline);
-  widget.setFont(font);
-}
-
-void setTextColour(QWidget& widget, const QColor& colour) {
-  QPalette palette = widget.palette();
-  palette.setColor(QPalette::WindowText, colour);
-  widget.setPalette(palette);
-}
 
 QIcon mainIcon() {
   QIcon icon;
@@ -69,6 +50,7 @@ TForm1::TForm1(QWidget* parent, FileSystem& fileSystem)
   ui->txt_folderPath->adjustSize();
   ui->Label9->setText(fromUtf8(ui::creditText()));
   ui->Label9->adjustSize();
+  ui->Label9->showLook(ui::linkLook(ui::LinkState::AtRest));
 
   connect(ui->btn_selectFolder, &QPushButton::clicked, this, &TForm1::btn_selectFolderClick);
   connect(ui->Label9, &LinkLabel::clicked, this, &TForm1::Label9Click);
@@ -85,14 +67,6 @@ void TForm1::btn_selectFolderClick() {
 
 void TForm1::Label9Click() { QDesktopServices::openUrl(QUrl(QString::fromUtf8(kMakerHomePage))); }
 
-void TForm1::Label9MouseEnter() {
-  setTextColour(*ui->Label9, kClRed);
-  ui->Label9->setCursor(Qt::PointingHandCursor);
-  setUnderlineOnly(*ui->Label9, true);
-}
+void TForm1::Label9MouseEnter() { ui->Label9->showLook(ui::linkLook(ui::LinkState::UnderMouse)); }
 
-void TForm1::Label9MouseLeave() {
-  setTextColour(*ui->Label9, kClBlue);
-  ui->Label9->unsetCursor();
-  setUnderlineOnly(*ui->Label9, false);
-}
+void TForm1::Label9MouseLeave() { ui->Label9->showLook(ui::linkLook(ui::LinkState::AtRest)); }

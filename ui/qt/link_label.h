@@ -2,13 +2,18 @@
 
 #include <QLabel>
 
+#include "link_look.h"
+
 // A label that reports the mouse entering and leaving it and a click on it,
-// so that the form's handlers can make it behave as a web link.
+// and shows a look of link_look.h, so that the form's handlers can make it
+// behave as a web link.
 class LinkLabel : public QLabel {
   Q_OBJECT
 
  public:
   using QLabel::QLabel;
+
+  void showLook(const rescase::ui::LinkLook& look);
 
  signals:
   void mouseEntered();

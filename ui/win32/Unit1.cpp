@@ -1,7 +1,6 @@
 #include "Unit1.h"
 
 #include <commctrl.h>
-#include <windowsx.h>
 
 #include <span>
 #include <stdexcept>
@@ -9,11 +8,12 @@
 #include "controls.h"
 #include "convert_command.h"
 #include "layout.h"
+#include "link_look.h"
 #include "maker.h"
 #include "message_pump.h"
 #include "shell.h"
 #include "texts.h"
-#include "windows_file_system.h"
+#include "utf16.h"
 
 namespace {
 
@@ -24,8 +24,6 @@ constexpr wchar_t kClassName[] = L"TForm1";
 // A resizable border, the system menu, minimise and maximise.
 constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD kFormExStyle = 0;
-constexpr COLORREF kClBlue = RGB(0, 0, 255);
-constexpr COLORREF kClRed = RGB(255, 0, 0);
 
 // One row of the control table in Unit1.rc: 16-bit words, as the resource
 // compiler stores plain numbers.
@@ -46,8 +44,8 @@ int Scaled(int pixels, UINT dpi) { return MulDiv(pixels, static_cast<int>(dpi), 
 
 // "MS Sans Serif", 11 pixels high at 96 dpi (8 points). Windows draws it as
 // Microsoft Sans Serif and takes the Chinese characters from a linked font.
-HFONT CreateFormFont(UINT dpi, bool underline) {
-  return CreateFontW(-Scaled(FORM1_FONT_PIXELS, dpi), 0, 0, 0, FW_NORMAL, FALSE, underline, FALSE, DEFAULT_CHARSET,
+HFONT CreateFormFont(UINT dpi) {
+  return CreateFontW(-Scaled(FORM1_FONT_PIXELS, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                      L"MS Sans Serif");
 }
@@ -108,7 +106,6 @@ TForm1::TForm1() {
 TForm1::~TForm1() {
   if (handle_ != nullptr) DestroyWindow(handle_);
   DeleteObject(font_);
-  DeleteObject(underlinedFont_);
 }
 
 void TForm1::Show(int showCommand) {
@@ -128,22 +125,9 @@ void TForm1::btn_selectFolderClick() {
 
 void TForm1::Label9Click() { win32::OpenWebPage(handle_, Wide(kMakerHomePage)); }
 
-void TForm1::Label9MouseEnter() {
-  label9Colour_ = kClRed;
-  InvalidateRect(Label9, nullptr, TRUE);
-  label9Cursor_ = LoadCursorW(nullptr, IDC_HAND);
-  if (label9Hovered_) SetCursor(label9Cursor_);
-  label9Underlined_ = true;
-  SendMessageW(Label9, WM_SETFONT, reinterpret_cast<WPARAM>(underlinedFont_), TRUE);
-}
+void TForm1::Label9MouseEnter() { label9Link_->ShowLook(ui::linkLook(ui::LinkState::UnderMouse)); }
 
-void TForm1::Label9MouseLeave() {
-  label9Colour_ = kClBlue;
-  InvalidateRect(Label9, nullptr, TRUE);
-  label9Cursor_ = nullptr;
-  label9Underlined_ = false;
-  SendMessageW(Label9, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
-}
+void TForm1::Label9MouseLeave() { label9Link_->ShowLook(ui::linkLook(ui::LinkState::AtRest)); }
 
 void TForm1::SetFolderLabel(const wchar_t* text) {
   SetWindowTextW(txt_folderPath, text);
@@ -177,10 +161,8 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (LOWORD(wParam) == IDC_BTN_SELECTFOLDER && HIWORD(wParam) == BN_CLICKED) btn_selectFolderClick();
       return 0;
     case WM_CTLCOLORSTATIC:
-      if (reinterpret_cast<HWND>(lParam) != Label9) break;
-      SetTextColor(reinterpret_cast<HDC>(wParam), label9Colour_);
-      SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
-      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+      if (reinterpret_cast<HWND>(lParam) != Label9 || !label9Link_) break;
+      return label9Link_->PaintColours(reinterpret_cast<HDC>(wParam));
     case WM_ACTIVATE:
       // A top-level window that is not a dialog keeps no focus of its own.
       if (LOWORD(wParam) == WA_INACTIVE)
@@ -229,26 +211,28 @@ void TForm1::CreateControls() {
   SetWindowTextW(btn_ReName, Wide(ui::kRenameButton).c_str());
   SetWindowTextW(txt_folderPath, Wide(ui::folderLabelAtStart()).c_str());
   SetWindowTextW(Label9, Wide(ui::creditText()).c_str());
-  SetWindowSubclass(Label9, &Label9Proc, 0, reinterpret_cast<DWORD_PTR>(this));
+  label9Link_.emplace(Label9, win32::LinkLabel::Handlers{[this] { Label9MouseEnter(); },
+                                                         [this] { Label9MouseLeave(); }, [this] { Label9Click(); }});
+  label9Link_->ShowLook(ui::linkLook(ui::LinkState::AtRest));
   ApplyDpi(GetDpiForWindow(handle_));
 }
 
 // Places every control by the table at `dpi`, in fonts of that size.
 void TForm1::ApplyDpi(UINT dpi) {
   dpi_ = dpi;
-  HFONT oldFont = font_, oldUnderlined = underlinedFont_;
-  font_ = CreateFormFont(dpi, false);
-  underlinedFont_ = CreateFormFont(dpi, true);
+  HFONT oldFont = font_;
+  font_ = CreateFormFont(dpi);
   for (const ControlRow& row : ControlTable()) {
     HWND control = GetDlgItem(handle_, row.id);
     SetWindowPos(control, nullptr, Scaled(row.left, dpi), Scaled(row.top, dpi), Scaled(row.width, dpi),
                  Scaled(row.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
-    const bool underlined = control == Label9 && label9Underlined_;
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(underlined ? underlinedFont_ : font_), TRUE);
+    if (control == Label9)
+      label9Link_->SetFont(font_);
+    else
+      SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
   }
   if (folderLabelFitted_) FitFolderLabel();
   DeleteObject(oldFont);
-  DeleteObject(oldUnderlined);
 }
 
 void TForm1::FitFolderLabel() {
@@ -262,50 +246,4 @@ void TForm1::FitFolderLabel() {
   SelectObject(dc, previous);
   ReleaseDC(txt_folderPath, dc);
   SetWindowPos(txt_folderPath, nullptr, 0, 0, extent.right, extent.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-LRESULT CALLBACK TForm1::Label9Proc(HWND label, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                    DWORD_PTR form) {
-  if (message == WM_NCDESTROY) RemoveWindowSubclass(label, &Label9Proc, 0);
-  return reinterpret_cast<TForm1*>(form)->HandleLabel9Message(message, wParam, lParam);
-}
-
-// Label9's mouse events: enter, leave and a click, which is a press and a
-// release both on the label.
-LRESULT TForm1::HandleLabel9Message(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_MOUSEMOVE:
-      if (!label9Hovered_) {
-        label9Hovered_ = true;
-        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, Label9, 0};
-        TrackMouseEvent(&track);
-        Label9MouseEnter();
-      }
-      break;
-    case WM_MOUSELEAVE:
-      label9Hovered_ = false;
-      Label9MouseLeave();
-      break;
-    case WM_SETCURSOR:
-      if (label9Cursor_ == nullptr) break;
-      SetCursor(label9Cursor_);
-      return TRUE;
-    case WM_LBUTTONDOWN:
-      label9Pressed_ = true;
-      SetCapture(Label9);
-      return 0;
-    case WM_LBUTTONUP: {
-      if (!label9Pressed_) break;
-      label9Pressed_ = false;
-      ReleaseCapture();
-      RECT area;
-      GetClientRect(Label9, &area);
-      if (PtInRect(&area, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) Label9Click();
-      return 0;
-    }
-    case WM_CAPTURECHANGED:
-      label9Pressed_ = false;
-      break;
-  }
-  return DefSubclassProc(Label9, message, wParam, lParam);
 }

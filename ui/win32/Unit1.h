@@ -2,10 +2,13 @@
 
 #include <windows.h>
 
+#include <optional>
+
+#include "link_label.h"
+
 // The program's one window: two buttons, the folder label and the maker's
 // link, created from the control table in Unit1.rc and scaled with the dpi
-// of the monitor it is on. It holds no state beyond its controls and their
-// look.
+// of the monitor it is on. It holds no state beyond its controls.
 class TForm1 {
  public:
   // Creates the window, hidden.
@@ -37,26 +40,17 @@ class TForm1 {
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK Label9Proc(HWND label, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                     DWORD_PTR form);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT HandleLabel9Message(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls();
   void ApplyDpi(UINT dpi);
   void FitFolderLabel();
 
   HWND handle_ = nullptr;
   UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
-  HFONT font_ = nullptr;            // the window's, also Label9's at rest
-  HFONT underlinedFont_ = nullptr;  // Label9's with the underline style
+  HFONT font_ = nullptr;            // the window's, at its dpi
   HWND focused_ = nullptr;          // the control that gets the focus back when the window is activated
   bool folderLabelFitted_ = false;  // sized to a chosen path rather than by the table
-
-  COLORREF label9Colour_ = RGB(0, 0, 255);  // clBlue
-  HCURSOR label9Cursor_ = nullptr;          // nullptr: the default arrow
-  bool label9Underlined_ = false;
-  bool label9Hovered_ = false;
-  bool label9Pressed_ = false;
+  std::optional<rescase::win32::LinkLabel> label9Link_;  // Label9 as a web link
 
   int conversionsRunning_ = 0;
   bool closeRequested_ = false;

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "windows_file_system.h"
+#include "utf16.h"
 
 namespace rescase::win32 {
 

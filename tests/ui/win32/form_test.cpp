@@ -21,7 +21,7 @@
 #include "maker.h"
 #include "temp_tree.h"
 #include "texts.h"
-#include "windows_file_system.h"
+#include "utf16.h"
 
 namespace {
 
