@@ -13,8 +13,8 @@ namespace {
 
 // The document is written as the run goes, renames included, so that a
 // listing of a large tree is not held in memory; only the refusals, failures,
-// skips and Android problems of the current folder are, since they follow
-// its counts.
+// skips, Android problems and recovered entries of the current folder are,
+// since they follow its counts.
 class JsonReport final : public Report {
  public:
   JsonReport(std::ostream& out, bool dryRun, bool listRenames) : out_(out), listRenames_(listRenames) {
@@ -48,6 +48,10 @@ class JsonReport final : public Report {
 
   void androidProblem(const AndroidProblem& problem) override { androidProblems_.push_back(problem); }
 
+  void entryRecovered(std::string_view path, std::string_view temporaryName) override {
+    recoveries_.push_back({std::string(path), std::string(temporaryName)});
+  }
+
   void folderFinished(const WalkSummary& summary, std::chrono::duration<double> taken) override {
     if (listRenames_) out_ << "]";
     char seconds[32];
@@ -72,11 +76,20 @@ class JsonReport final : public Report {
     }
     out_ << "], \"android_problems\": [";
     for (std::size_t i = 0; i < androidProblems_.size(); ++i) writeAndroidProblem(androidProblems_[i], i == 0);
+    out_ << "], \"recovered\": [";
+    for (std::size_t i = 0; i < recoveries_.size(); ++i) {
+      out_ << (i == 0 ? "\n    {" : ",\n    {");
+      writeTextField(out_, "path", recoveries_[i].path);
+      out_ << ", ";
+      writeTextField(out_, "temporary_name", recoveries_[i].temporaryName);
+      out_ << '}';
+    }
     out_ << "]}";
     refusals_.clear();
     failures_.clear();
     skips_.clear();
     androidProblems_.clear();
+    recoveries_.clear();
   }
 
   void folderUnusable(std::string_view folder, std::string_view problem) override {
@@ -86,7 +99,11 @@ class JsonReport final : public Report {
     out_ << '}';
   }
 
-  void finished() override { out_ << "\n]}\n" << std::flush; }
+  void finished(std::string_view interruptedBy) override {
+    out_ << "\n]";
+    if (!interruptedBy.empty()) out_ << ", \"interrupted\": \"" << interruptedBy << '"';
+    out_ << "}\n" << std::flush;
+  }
 
  private:
   void startFolder(std::string_view folder) {
@@ -131,6 +148,10 @@ class JsonReport final : public Report {
   };
   std::vector<Skip> skips_;
   std::vector<AndroidProblem> androidProblems_;
+  struct Recovery {
+    std::string path, temporaryName;
+  };
+  std::vector<Recovery> recoveries_;
 };
 
 }  // namespace

@@ -337,6 +337,9 @@ class WindowsFileSystem final : public FileSystem {
 };
 
 }  // namespace
+
+std::string systemMessage(unsigned long error) { return messageOf(error); }
+
 }  // namespace windows
 
 FileSystem& nativeFileSystem() {

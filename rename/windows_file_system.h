@@ -19,6 +19,10 @@ std::string utf8FromWide(std::wstring_view wide);
 // surrogate that is not one half of a pair. nullopt for any other bytes.
 std::optional<std::wstring> wideFromUtf8(std::string_view text);
 
+// The system's own words for a Windows error code, in the user's language,
+// in UTF-8.
+std::string systemMessage(unsigned long error);
+
 // The path that the layer hands to Windows for a folder text: made full (a
 // relative text resolved against the current folder, "/" read as "\", "."
 // and ".." resolved), in extended-length form: "\\?\D:\..." or

@@ -173,7 +173,7 @@ TEST(WindowsCli, JsonRunIsOneDocumentInUtf8) {
   EXPECT_EQ(std::regex_replace(run.out, std::regex(R"("seconds": [0-9]+\.[0-9]{3})"), R"("seconds": T)"),
             "{\"dry_run\": false, \"folders\": [\n  {\"folder\": \"" + folder +
                 "\", \"renamed\": 4, \"refused\": 0, \"failed_levels\": 0, \"seconds\": T, \"refusals\": [], "
-                "\"failures\": [], \"skipped\": [], \"android_problems\": []}\n]}\n");
+                "\"failures\": [], \"skipped\": [], \"android_problems\": [], \"recovered\": []}\n]}\n");
   EXPECT_THAT(treeListing(res), testing::Contains("values/strings.xml=strings"));
 }
 
