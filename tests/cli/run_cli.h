@@ -88,6 +88,9 @@ inline CliRun runCli(std::vector<std::string> arguments, ChildSetup setup = {}) 
   std::vector<char*> argv = argumentVector(setup.runUnder.empty() ? program : setup.runUnder.front(), arguments);
   int outPipe[2], errPipe[2];
   if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
+  // One page: so little written but unread that the signal's point is close
+  // to what was read.
+  if (setup.signal != 0 && ::fcntl(outPipe[0], F_SETPIPE_SZ, 4096) < 0) throw std::runtime_error("F_SETPIPE_SZ failed");
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
