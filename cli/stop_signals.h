@@ -7,7 +7,8 @@ namespace rescase::cli {
 // The signals that ask a conversion to stop: SIGINT, SIGTERM and SIGHUP, and
 // on Windows Ctrl+C and Ctrl+Break. Their handlers only note the first one;
 // the walk asks before each entry, finishes the entry in hand and ends, and
-// the report says so. A second signal takes its default action.
+// the report says so. A second signal takes its default action, and one
+// that the program was started ignoring stays ignored.
 void catchStopSignals();
 
 // The number of the first stop signal that came, or 0 while none did:

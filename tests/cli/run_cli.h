@@ -42,6 +42,7 @@ struct ChildSetup {
   int signal = 0;
   std::size_t signalAfterOutput = 0;
   std::chrono::microseconds signalDelay{0};
+  int ignoredSignal = 0;  // one the child starts with ignored, as under nohup, when not 0
 };
 
 inline constexpr uid_t kNobody = 65534;
@@ -103,6 +104,7 @@ inline CliRun runCli(std::vector<std::string> arguments, ChildSetup setup = {}) 
     ::close(outPipe[1]);
     ::close(errPipe[0]);
     ::close(errPipe[1]);
+    if (setup.ignoredSignal != 0) ::signal(setup.ignoredSignal, SIG_IGN);
     if (!setup.workingFolder.empty() && ::chdir(setup.workingFolder.c_str()) != 0) ::_exit(127);
     if (setup.maxOpenFiles > 0) {
       const rlimit limit{rlim_t(setup.maxOpenFiles), rlim_t(setup.maxOpenFiles)};

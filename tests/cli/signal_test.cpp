@@ -153,5 +153,18 @@ INSTANTIATE_TEST_SUITE_P(Points, Stop,
                                          SignalCase{Volume::Exfat, SIGHUP, "SIGHUP", true, 6}),
                          caseName);
 
+TEST(Stop, ASignalIgnoredWhenTheRunStartedStaysIgnored) {
+  TempFolder temp;
+  const fs::path res = temp / "Res";
+  makeLargeTree(res);
+
+  const CliRun run =
+      runCli({"--verbose", res.string()}, {.signal = SIGHUP, .signalAfterOutput = 1, .ignoredSignal = SIGHUP});
+
+  EXPECT_EQ(run.status, 0);
+  EXPECT_THAT(run.err, IsEmpty());
+  EXPECT_EQ(stateOf(res).lowerCaseNames, std::uint64_t(kEntries));
+}
+
 }  // namespace
 }  // namespace rescase::test
