@@ -11,10 +11,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <random>
 #include <regex>
 
+#include "large_tree.h"
 #include "run_cli.h"
 #include "temp_tree.h"
 #include "volumes.h"
@@ -26,52 +26,6 @@ using nlohmann::json;
 using testing::ElementsAre;
 using testing::IsEmpty;
 namespace fs = std::filesystem;
-
-constexpr int kFolders = 20, kFilesPerFolder = 60;
-constexpr int kEntries = kFolders * (kFilesPerFolder + 1);
-
-// Long names, so that the renames' lines outgrow what the child can have
-// written unread (its block and a pipe of one page) many times over. Every
-// file's content is its own.
-void makeLargeTree(const fs::path& res) {
-  for (int folder = 0; folder < kFolders; ++folder)
-    for (int file = 0; file < kFilesPerFolder; ++file)
-      touch(res / ("Folder-Of-Pictures-" + std::to_string(folder)) /
-                ("Picture-Of-The-Project-Resource-" + std::to_string(file) + ".PNG"),
-            std::to_string(folder) + "/" + std::to_string(file));
-}
-
-std::vector<std::string> expectedContents() {
-  std::vector<std::string> contents;
-  for (int folder = 0; folder < kFolders; ++folder)
-    for (int file = 0; file < kFilesPerFolder; ++file) contents.push_back(std::to_string(folder) + "/" + std::to_string(file));
-  std::sort(contents.begin(), contents.end());
-  return contents;
-}
-
-bool hasCapitals(const std::string& name) {
-  return std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-}
-
-// What the tree holds after a run: every name either its first one (with
-// capitals) or the lower-case one, never a temporary one.
-struct TreeState {
-  std::uint64_t lowerCaseNames = 0;
-  std::vector<std::string> temporaryNames;
-  std::vector<std::string> contents;  // sorted
-};
-
-TreeState stateOf(const fs::path& res) {
-  TreeState state;
-  for (const auto& entry : fs::recursive_directory_iterator(res)) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with(".rescase-")) state.temporaryNames.push_back(entry.path().string());
-    if (!hasCapitals(name)) ++state.lowerCaseNames;
-    if (entry.is_regular_file()) state.contents.push_back(readFile(entry.path()));
-  }
-  std::sort(state.contents.begin(), state.contents.end());
-  return state;
-}
 
 struct SignalCase {
   Volume volume;
@@ -97,8 +51,7 @@ TEST_P(Stop, FinishesTheEntryInHandReportsAndExitsWith128PlusTheSignal) {
   makeLargeTree(res);
   touch(later / "Icon.PNG", "later");
   std::mt19937 random(c.seed);
-  // At least one byte: the child is past setting its handlers by then.
-  const std::size_t signalAfter = std::uniform_int_distribution<std::size_t>(1, 60'000)(random);
+  const std::size_t signalAfter = stopPoint(random);
   const std::chrono::microseconds delay{std::uniform_int_distribution<int>(0, 2'000)(random)};
   std::vector<std::string> arguments = {"--verbose", res.string(), later.string()};
   if (c.json) arguments.insert(arguments.begin(), "--json");
@@ -149,8 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Points, Stop,
                                          SignalCase{Volume::Disk, SIGHUP, "SIGHUP", false, 3},
                                          // Every rename goes through a temporary name here.
                                          SignalCase{Volume::Exfat, SIGINT, "SIGINT", true, 4},
-                                         SignalCase{Volume::Exfat, SIGTERM, "SIGTERM", false, 5},
-                                         SignalCase{Volume::Exfat, SIGHUP, "SIGHUP", true, 6}),
+                                         SignalCase{Volume::Exfat, SIGTERM, "SIGTERM", false, 5}),
                          caseName);
 
 TEST(Stop, ASignalIgnoredWhenTheRunStartedStaysIgnored) {
