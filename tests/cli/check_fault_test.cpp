@@ -8,6 +8,7 @@
 
 #include "run_cli.h"
 #include "temp_tree.h"
+#include "under_strace.h"
 
 namespace rescase::test {
 namespace {
@@ -42,8 +43,9 @@ TEST_P(FolderCheck, FailsWithTheSystemsWordsAndTheOtherFolderIsConverted) {
   // "Res/"; given so, it also matches calls on a descriptor of the folder,
   // whose path it finds as "Res", and says so in a line of its own.
   const CliRun run = runCli(
-      arguments, {.runUnder = {RESCASE_STRACE, "-qq", "-o", "/dev/null", "-P", fault.pathIsRoot ? "/" : res.string() + "/",
-                               "-e", "inject=" + fault.calls + ":error=" + fault.error + ":when=" + std::to_string(fault.nth)}});
+      arguments, {.runUnder = underStrace({"-P", fault.pathIsRoot ? "/" : res.string() + "/", "-e",
+                                           "inject=" + fault.calls + ":error=" + fault.error + ":when=" +
+                                               std::to_string(fault.nth)})});
 
   EXPECT_EQ(run.status, 2);
   std::vector<std::string> errLines = linesOf(run.err);

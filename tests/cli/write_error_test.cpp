@@ -7,6 +7,7 @@
 
 #include "run_cli.h"
 #include "temp_tree.h"
+#include "under_strace.h"
 
 namespace rescase::test {
 namespace {
@@ -88,8 +89,7 @@ TEST_F(WriteError, ALineAfterAFailedOneStillGoesToStandardError) {
   touch(temp_ / "Work" / "B" / ".git" / "HEAD", "ref: refs/heads/Main\n");
   const std::string work = (temp_ / "Work").string();
 
-  const CliRun run = runCli({work}, {.runUnder = {RESCASE_STRACE, "-qq", "-o", "/dev/null", "-e", "trace=write",
-                                                  "-e", "inject=write:error=EIO:when=1"}});
+  const CliRun run = runCli({work}, {.runUnder = underStrace({"-e", "trace=write", "-e", "inject=write:error=EIO:when=1"})});
 
   EXPECT_EQ(run.status, 1);
   EXPECT_THAT(linesOf(run.err), ElementsAre(MatchesRegex("skipped: " + work + "/[AB]/\\.git: the repository's own "
