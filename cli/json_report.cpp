@@ -28,11 +28,7 @@ class JsonReport final : public Report {
   }
 
   void entryRenamed(std::string_view path, std::string_view newName) override {
-    out_ << (firstRename_ ? "\n    {" : ",\n    {");
-    writeTextField(out_, "path", path);
-    out_ << ", ";
-    writeTextField(out_, "name", newName);
-    out_ << '}';
+    writePathAnd(firstRename_, path, "name", newName);
     firstRename_ = false;
   }
 
@@ -61,13 +57,7 @@ class JsonReport final : public Report {
          << ", \"refusals\": [";
     for (std::size_t i = 0; i < refusals_.size(); ++i) writeRefusal(refusals_[i], i == 0);
     out_ << "], \"failures\": [";
-    for (std::size_t i = 0; i < failures_.size(); ++i) {
-      out_ << (i == 0 ? "\n    {" : ",\n    {");
-      writeTextField(out_, "path", failures_[i].path);
-      out_ << ", ";
-      writeTextField(out_, "error", failures_[i].error);
-      out_ << '}';
-    }
+    for (std::size_t i = 0; i < failures_.size(); ++i) writePathAnd(i == 0, failures_[i].path, "error", failures_[i].error);
     out_ << "], \"skipped\": [";
     for (std::size_t i = 0; i < skips_.size(); ++i) {
       out_ << (i == 0 ? "\n    {" : ",\n    {");
@@ -77,13 +67,8 @@ class JsonReport final : public Report {
     out_ << "], \"android_problems\": [";
     for (std::size_t i = 0; i < androidProblems_.size(); ++i) writeAndroidProblem(androidProblems_[i], i == 0);
     out_ << "], \"recovered\": [";
-    for (std::size_t i = 0; i < recoveries_.size(); ++i) {
-      out_ << (i == 0 ? "\n    {" : ",\n    {");
-      writeTextField(out_, "path", recoveries_[i].path);
-      out_ << ", ";
-      writeTextField(out_, "temporary_name", recoveries_[i].temporaryName);
-      out_ << '}';
-    }
+    for (std::size_t i = 0; i < recoveries_.size(); ++i)
+      writePathAnd(i == 0, recoveries_[i].path, "temporary_name", recoveries_[i].temporaryName);
     out_ << "]}";
     refusals_.clear();
     failures_.clear();
@@ -110,6 +95,15 @@ class JsonReport final : public Report {
     out_ << (firstFolder_ ? "\n  {" : ",\n  {");
     writeTextField(out_, "folder", folder);
     firstFolder_ = false;
+  }
+
+  // An object of a list with a path and one more text.
+  void writePathAnd(bool first, std::string_view path, std::string_view key, std::string_view value) {
+    out_ << (first ? "\n    {" : ",\n    {");
+    writeTextField(out_, "path", path);
+    out_ << ", ";
+    writeTextField(out_, key, value);
+    out_ << '}';
   }
 
   void writeRefusal(const Refusal& refusal, bool first) {
