@@ -4,11 +4,11 @@
 #include <string_view>
 
 #include "utf16.h"
+#include "windows_file_system.h"
 
 namespace rescase::cli {
 namespace {
 
-constexpr std::size_t kFileBlock = 64 * 1024;
 // Consoles before Windows 8 refuse a single write of much more than 64 KiB.
 constexpr std::size_t kConsoleChunk = 8 * 1024;
 
@@ -24,12 +24,25 @@ std::size_t wholeSequences(std::string_view text) {
   return text.size();
 }
 
+// A write that took nothing and said no error: one more would hang.
+bool noProgress() {
+  ::SetLastError(ERROR_WRITE_FAULT);
+  return false;
+}
+
+bool isConsoleHandle(HANDLE handle) {
+  DWORD mode = 0;
+  return ::GetFileType(handle) == FILE_TYPE_CHAR && ::GetConsoleMode(handle, &mode);
+}
+
 }  // namespace
 
-StandardOutput::StandardOutput(DWORD standardHandle) : handle_(::GetStdHandle(standardHandle)) {
-  DWORD mode = 0;
-  isConsole_ = ::GetFileType(handle_) == FILE_TYPE_CHAR && ::GetConsoleMode(handle_, &mode);
-}
+StandardOutput::StandardOutput(DWORD standardHandle)
+    : StandardOutput(::GetStdHandle(standardHandle), isConsoleHandle(::GetStdHandle(standardHandle)),
+                     standardHandle == STD_ERROR_HANDLE) {}
+
+StandardOutput::StandardOutput(HANDLE handle, bool isConsole, bool isError)
+    : SystemOutput(isConsole || isError ? Buffering::Lines : Buffering::Blocks), handle_(handle), isConsole_(isConsole) {}
 
 StandardOutput::~StandardOutput() {
   sync();
@@ -43,29 +56,13 @@ bool StandardOutput::takesEscapes() {
   return modeChanged_;
 }
 
-StandardOutput::int_type StandardOutput::overflow(int_type byte) {
-  if (traits_type::eq_int_type(byte, traits_type::eof())) return sync() == 0 ? 0 : traits_type::eof();
-  const char c = traits_type::to_char_type(byte);
-  return xsputn(&c, 1) == 1 ? byte : traits_type::eof();
+std::string StandardOutput::write(std::string_view bytes) {
+  if (isConsole_ ? writeToConsole(bytes) : writeToFile(bytes)) return {};
+  return windows::systemMessage(::GetLastError());
 }
 
-std::streamsize StandardOutput::xsputn(const char* bytes, std::streamsize count) {
-  if (failed_) return 0;
-  const std::string_view text(bytes, std::size_t(count));
-  pending_ += text;
-  const bool due = isConsole_ ? text.find('\n') != std::string_view::npos : pending_.size() >= kFileBlock;
-  if (due && !writePending(false)) return 0;
-  return count;
-}
-
-int StandardOutput::sync() { return !failed_ && writePending(true) ? 0 : -1; }
-
-bool StandardOutput::writePending(bool all) {
-  const std::size_t length = isConsole_ && !all ? wholeSequences(pending_) : pending_.size();
-  const std::string_view text(pending_.data(), length);
-  failed_ = !(isConsole_ ? writeToConsole(text) : writeToFile(text));
-  pending_.erase(0, failed_ ? pending_.size() : length);
-  return !failed_;
+std::size_t StandardOutput::writableLength(std::string_view pending) const {
+  return isConsole_ ? wholeSequences(pending) : pending.size();
 }
 
 bool StandardOutput::writeToConsole(std::string_view text) {
@@ -76,7 +73,8 @@ bool StandardOutput::writeToConsole(std::string_view text) {
     std::size_t length = std::min(kConsoleChunk, wide.size() - start);
     if (start + length < wide.size() && IS_HIGH_SURROGATE(wide[start + length - 1])) --length;  // keep pairs whole
     DWORD written = 0;
-    if (!::WriteConsoleW(handle_, wide.data() + start, DWORD(length), &written, nullptr) || written == 0) return false;
+    if (!::WriteConsoleW(handle_, wide.data() + start, DWORD(length), &written, nullptr)) return false;
+    if (written == 0) return noProgress();
     start += written;
   }
   return true;
@@ -85,7 +83,8 @@ bool StandardOutput::writeToConsole(std::string_view text) {
 bool StandardOutput::writeToFile(std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD written = 0;
-    if (!::WriteFile(handle_, bytes.data(), DWORD(bytes.size()), &written, nullptr) || written == 0) return false;
+    if (!::WriteFile(handle_, bytes.data(), DWORD(bytes.size()), &written, nullptr)) return false;
+    if (written == 0) return noProgress();
     bytes.remove_prefix(written);
   }
   return true;

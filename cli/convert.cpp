@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "android_names.h"
 #include "android_words.h"
@@ -12,6 +13,7 @@
 #include "progress_line.h"
 #include "refusal_words.h"
 #include "report.h"
+#include "stop_signals.h"
 #include "walk.h"
 
 namespace rescase::cli {
@@ -20,16 +22,23 @@ namespace {
 // Why a folder cannot be converted, in a few words; empty when it can. The
 // walk itself would pass over such a folder without a word.
 std::string problemWith(const std::string& folderText, FileSystem& fileSystem) {
-  const OpenedFolder opened = fileSystem.openFolder(folderText);
-  switch (opened.problem) {
-    case OpenedFolder::Problem::None: break;
-    case OpenedFolder::Problem::NoSuchFolder: return "no such folder";
-    case OpenedFolder::Problem::NotAFolder: return "not a folder";
-    case OpenedFolder::Problem::CannotList: return "cannot be read: " + opened.error;
+  try {
+    const OpenedFolder opened = fileSystem.openFolder(folderText);
+    switch (opened.problem) {
+      case OpenedFolder::Problem::None: break;
+      case OpenedFolder::Problem::NoSuchFolder: return "no such folder";
+      case OpenedFolder::Problem::NotAFolder: return "not a folder";
+      case OpenedFolder::Problem::CannotList: return "cannot be read: " + opened.error;
+    }
+    if (namesCaseSensitiveSystemRoot(folderText))
+      return "the root of the system: converting it would rename the operating system's own files";
+    return {};
+  } catch (const std::system_error& fault) {
+    // A dying disk or a stale share: the layer throws what is no refusal.
+    return "cannot be read: " + fault.code().message();
+  } catch (const std::exception& fault) {
+    return "cannot be read: " + std::string(fault.what());
   }
-  if (namesCaseSensitiveSystemRoot(folderText))
-    return "the root of the system: converting it would rename the operating system's own files";
-  return {};
 }
 
 // One resize and a copy of each part: a tree may have a line for every entry.
@@ -49,6 +58,8 @@ class CommandLineListener final : public AndroidNameListener {
       : console_(console), report_(report), progress_(progress), listRenames_(listRenames) {}
 
   void EntryListed() override { progress_.update(++listed_, renamed_); }
+
+  bool StopRequested() override { return caughtStopSignal() != 0; }
 
   void LevelFailed(std::string_view folderText, std::string_view error) override {
     writeAndroidLines();
@@ -76,6 +87,15 @@ class CommandLineListener final : public AndroidNameListener {
                    << (refusal.reason == RefusalReason::Stranded ? ")" : "");
     console_.err << '\n';
     report_.entryRefused(refusal);
+  }
+
+  void EntryRecovered(std::string_view folderText, std::string_view temporaryName,
+                      std::string_view finalName) override {
+    writeAndroidLines();
+    progress_.clear();
+    const std::string path = std::string(folderText) + std::string(finalName);
+    console_.err << "recovered: " << path << '\n';
+    report_.entryRecovered(path, temporaryName);
   }
 
   void FolderSkipped(std::string_view path, SkipReason reason) override {
@@ -130,6 +150,7 @@ int convertFolders(const Options& options, Console console) {
 
   int status = kAllLowerCase;
   for (const std::string& folder : options.folders) {
+    if (caughtStopSignal() != 0) break;
     if (const std::string problem = problemWith(workingFolderText(folder), fileSystem); !problem.empty()) {
       console.err << "rescase-cli: " << folder << ": " << problem << '\n';
       report->folderUnusable(folder, problem);
@@ -147,8 +168,16 @@ int convertFolders(const Options& options, Console console) {
     report->folderFinished(summary, taken);
     if (summary.refused > 0 || summary.failedLevels > 0 || (options.strict && listener.androidProblems() > 0))
       status = std::max(status, kSomeEntriesKept);
+    if (summary.stopped) break;
   }
-  report->finished();
+  // Read once: a signal after this line changes nothing that was reported.
+  if (const int signal = caughtStopSignal(); signal != 0) {
+    progress.clear();
+    console.err << "rescase-cli: interrupted by " << stopSignalName(signal) << "; the rest was not converted\n";
+    report->finished(stopSignalName(signal));
+    return kInterrupted + signal;
+  }
+  report->finished({});
   return status;
 }
 

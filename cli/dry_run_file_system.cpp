@@ -1,5 +1,6 @@
 #include "dry_run_file_system.h"
 
+#include <stdexcept>
 #include <unordered_set>
 #include <utility>
 
@@ -14,6 +15,8 @@ namespace {
 class DryRunListing final : public FolderListing {
  public:
   DryRunListing(std::unique_ptr<FolderListing> walked, OpenedFolder names) : walked_(std::move(walked)) {
+    // Predictions from names that could not be read would be guesses.
+    if (names.problem == OpenedFolder::Problem::CannotList) throw std::runtime_error(names.error);
     if (!names.listing) return;  // gone since the first listing: nothing holds a name
     while (const Entry* entry = names.listing->next()) takenNames_.insert(entry->name);
   }

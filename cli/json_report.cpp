@@ -13,8 +13,8 @@ namespace {
 
 // The document is written as the run goes, renames included, so that a
 // listing of a large tree is not held in memory; only the refusals, failures,
-// skips and Android problems of the current folder are, since they follow
-// its counts.
+// skips, Android problems and recovered entries of the current folder are,
+// since they follow its counts.
 class JsonReport final : public Report {
  public:
   JsonReport(std::ostream& out, bool dryRun, bool listRenames) : out_(out), listRenames_(listRenames) {
@@ -28,11 +28,7 @@ class JsonReport final : public Report {
   }
 
   void entryRenamed(std::string_view path, std::string_view newName) override {
-    out_ << (firstRename_ ? "\n    {" : ",\n    {");
-    writeTextField(out_, "path", path);
-    out_ << ", ";
-    writeTextField(out_, "name", newName);
-    out_ << '}';
+    writePathAnd(firstRename_, path, "name", newName);
     firstRename_ = false;
   }
 
@@ -48,6 +44,10 @@ class JsonReport final : public Report {
 
   void androidProblem(const AndroidProblem& problem) override { androidProblems_.push_back(problem); }
 
+  void entryRecovered(std::string_view path, std::string_view temporaryName) override {
+    recoveries_.push_back({std::string(path), std::string(temporaryName)});
+  }
+
   void folderFinished(const WalkSummary& summary, std::chrono::duration<double> taken) override {
     if (listRenames_) out_ << "]";
     char seconds[32];
@@ -57,13 +57,7 @@ class JsonReport final : public Report {
          << ", \"refusals\": [";
     for (std::size_t i = 0; i < refusals_.size(); ++i) writeRefusal(refusals_[i], i == 0);
     out_ << "], \"failures\": [";
-    for (std::size_t i = 0; i < failures_.size(); ++i) {
-      out_ << (i == 0 ? "\n    {" : ",\n    {");
-      writeTextField(out_, "path", failures_[i].path);
-      out_ << ", ";
-      writeTextField(out_, "error", failures_[i].error);
-      out_ << '}';
-    }
+    for (std::size_t i = 0; i < failures_.size(); ++i) writePathAnd(i == 0, failures_[i].path, "error", failures_[i].error);
     out_ << "], \"skipped\": [";
     for (std::size_t i = 0; i < skips_.size(); ++i) {
       out_ << (i == 0 ? "\n    {" : ",\n    {");
@@ -72,11 +66,15 @@ class JsonReport final : public Report {
     }
     out_ << "], \"android_problems\": [";
     for (std::size_t i = 0; i < androidProblems_.size(); ++i) writeAndroidProblem(androidProblems_[i], i == 0);
+    out_ << "], \"recovered\": [";
+    for (std::size_t i = 0; i < recoveries_.size(); ++i)
+      writePathAnd(i == 0, recoveries_[i].path, "temporary_name", recoveries_[i].temporaryName);
     out_ << "]}";
     refusals_.clear();
     failures_.clear();
     skips_.clear();
     androidProblems_.clear();
+    recoveries_.clear();
   }
 
   void folderUnusable(std::string_view folder, std::string_view problem) override {
@@ -86,13 +84,26 @@ class JsonReport final : public Report {
     out_ << '}';
   }
 
-  void finished() override { out_ << "\n]}\n" << std::flush; }
+  void finished(std::string_view interruptedBy) override {
+    out_ << "\n]";
+    if (!interruptedBy.empty()) out_ << ", \"interrupted\": \"" << interruptedBy << '"';
+    out_ << "}\n" << std::flush;
+  }
 
  private:
   void startFolder(std::string_view folder) {
     out_ << (firstFolder_ ? "\n  {" : ",\n  {");
     writeTextField(out_, "folder", folder);
     firstFolder_ = false;
+  }
+
+  // An object of a list with a path and one more text.
+  void writePathAnd(bool first, std::string_view path, std::string_view key, std::string_view value) {
+    out_ << (first ? "\n    {" : ",\n    {");
+    writeTextField(out_, "path", path);
+    out_ << ", ";
+    writeTextField(out_, key, value);
+    out_ << '}';
   }
 
   void writeRefusal(const Refusal& refusal, bool first) {
@@ -134,6 +145,10 @@ class JsonReport final : public Report {
   };
   std::vector<Skip> skips_;
   std::vector<AndroidProblem> androidProblems_;
+  struct Recovery {
+    std::string path, temporaryName;
+  };
+  std::vector<Recovery> recoveries_;
 };
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
-#include <iostream>
-
 #include "command_line.h"
+#include "console_posix.h"
+#include "stop_signals.h"
 
 int main(int argc, char** argv) {
-  return rescase::cli::runCommandLine({argv + 1, argv + argc}, {std::cout, std::cerr, ::isatty(STDOUT_FILENO) == 1,
-                                                                ::isatty(STDERR_FILENO) == 1});
+  using namespace rescase::cli;
+  catchStopSignals();
+  StandardOutput out(STDOUT_FILENO), err(STDERR_FILENO);
+  return runCommandLine({argv + 1, argv + argc}, {out, err, out.isTerminal(), err.isTerminal()});
 }

@@ -24,7 +24,9 @@ inline constexpr std::string_view kUsage =
     "Exit status: 0 when every entry has its lower-case name, 1 when an entry\n"
     "was refused or a folder level failed (with --strict, or a name would\n"
     "still stop an Android build), 2 for a usage error, a FOLDER that cannot\n"
-    "be converted or a report that cannot be written.\n";
+    "be converted or a report that cannot be written, 128 plus the signal's\n"
+    "number when SIGINT, SIGTERM or SIGHUP stopped the run (the entry in hand\n"
+    "is finished first).\n";
 
 struct Options {
   bool dryRun = false;

@@ -28,13 +28,17 @@ class Report {
   virtual void folderSkipped(std::string_view path, SkipReason reason) = 0;
   // A name that would still stop an Android build; standard error has it too.
   virtual void androidProblem(const AndroidProblem& problem) = 0;
+  // An entry that an interrupted earlier run left under a temporary name,
+  // back under `path`; standard error has it too.
+  virtual void entryRecovered(std::string_view path, std::string_view temporaryName) = 0;
   virtual void folderFinished(const WalkSummary& summary, std::chrono::duration<double> taken) = 0;
 
   // A folder that was not converted at all; in place of folderStarted.
   virtual void folderUnusable(std::string_view folder, std::string_view problem) = 0;
 
-  // After the last folder.
-  virtual void finished() = 0;
+  // After the last folder; `interruptedBy` names the signal that stopped
+  // the run before its end, empty when none did.
+  virtual void finished(std::string_view interruptedBy) = 0;
 };
 
 // One line per rename, "old path -> new name", and a summary line per folder.

@@ -21,6 +21,7 @@ class TextReport final : public Report {
   void levelFailed(std::string_view, std::string_view) override {}
   void folderSkipped(std::string_view, SkipReason) override {}
   void androidProblem(const AndroidProblem&) override { ++androidProblems_; }
+  void entryRecovered(std::string_view, std::string_view) override {}
 
   void folderFinished(const WalkSummary& summary, std::chrono::duration<double> taken) override {
     char seconds[32];
@@ -30,12 +31,13 @@ class TextReport final : public Report {
          << summary.failedLevels;
     // Only where there are any: most trees have none.
     if (androidProblems_ > 0) out_ << ", android problems " << androidProblems_;
+    if (summary.recovered > 0) out_ << ", recovered " << summary.recovered;
     out_ << ", " << seconds << (dryRun_ ? " (dry run)\n" : "\n");
     androidProblems_ = 0;
   }
 
   void folderUnusable(std::string_view, std::string_view) override {}  // standard error has it
-  void finished() override { out_.flush(); }
+  void finished(std::string_view) override { out_.flush(); }  // standard error says what stopped the run
 
  private:
   std::ostream& out_;

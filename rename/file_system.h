@@ -136,7 +136,9 @@ FileSystem& nativeFileSystem();
 // Whether the folder text names the root of a file system that tells letter
 // case apart (POSIX "/", however spelled). Lower-casing it would rename the
 // operating system itself, so the front ends refuse it. Windows drive roots
-// are not such roots: names there resolve without regard to case.
+// are not such roots: names there resolve without regard to case. Throws
+// std::system_error when that cannot be told (an I/O error), since the
+// answer guards the system.
 bool namesCaseSensitiveSystemRoot(const std::string& folderText);
 
 }  // namespace rescase

@@ -334,8 +334,12 @@ FileSystem& nativeFileSystem() {
 
 bool namesCaseSensitiveSystemRoot(const std::string& folderText) {
   struct stat folder, root;
-  return ::stat(folderText.c_str(), &folder) == 0 && ::stat("/", &root) == 0 &&
-         folder.st_dev == root.st_dev && folder.st_ino == root.st_ino;
+  if (::stat(folderText.c_str(), &folder) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return false;  // nothing there: no root
+    throwErrno(errno, "examine " + folderText);
+  }
+  if (::stat("/", &root) != 0) throwErrno(errno, "examine /");
+  return folder.st_dev == root.st_dev && folder.st_ino == root.st_ino;
 }
 
 }  // namespace rescase

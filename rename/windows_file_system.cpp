@@ -303,6 +303,9 @@ class WindowsFileSystem final : public FileSystem {
 };
 
 }  // namespace
+
+std::string systemMessage(unsigned long error) { return messageOf(error); }
+
 }  // namespace windows
 
 FileSystem& nativeFileSystem() {

@@ -21,6 +21,13 @@ void WindowReport::AndroidProblemFound(const AndroidProblem& problem) {
   if (androidProblems_.size() < kEntriesListed) androidProblems_.push_back(problem);
 }
 
+void WindowReport::EntryRecovered(std::string_view folderText, std::string_view temporaryName,
+                                  std::string_view finalName) {
+  ++recoveredCount_;
+  if (recoveries_.size() < kEntriesListed)
+    recoveries_.push_back({std::string(folderText) + std::string(finalName), std::string(temporaryName)});
+}
+
 namespace {
 
 // A heading after the count, each listed entry's path on a line with its
@@ -48,6 +55,9 @@ std::string WindowReport::text() const {
   if (androidProblemCount_ > 0)
     add(section(androidProblemCount_, " 个名称仍会使 Android 构建失败：", androidProblems_,
                 [](const AndroidProblem& problem) { return reasonText(problem); }));
+  if (recoveredCount_ > 0)
+    add(section(recoveredCount_, " 个条目从中断的改名中恢复：", recoveries_,
+                [](const Recovery& recovery) { return "曾留在临时名称“" + recovery.temporaryName + "”下"; }));
   return text;
 }
 

@@ -29,14 +29,18 @@ class WindowReport final : public AndroidNameListener {
   void EntryRefused(const Refusal& refusal) override;
   void FolderSkipped(std::string_view path, SkipReason reason) override;
   void AndroidProblemFound(const AndroidProblem& problem) override;
+  void EntryRecovered(std::string_view folderText, std::string_view temporaryName,
+                      std::string_view finalName) override;
 
   // Whether there is anything to report.
-  bool empty() const { return refusedCount_ == 0 && skippedCount_ == 0 && androidProblemCount_ == 0; }
+  bool empty() const {
+    return refusedCount_ == 0 && skippedCount_ == 0 && androidProblemCount_ == 0 && recoveredCount_ == 0;
+  }
 
   // The report box: how many entries kept their names, the first of them,
   // each path on a line and its reason indented below it; then the same for
-  // the folders left alone and for the names that would still stop an
-  // Android build.
+  // the folders left alone, for the names that would still stop an Android
+  // build and for the entries back from an interrupted rename.
   std::string text() const;
 
  private:
@@ -51,6 +55,11 @@ class WindowReport final : public AndroidNameListener {
   std::vector<Skip> skips_;  // the first kEntriesListed
   std::uint64_t androidProblemCount_ = 0;
   std::vector<AndroidProblem> androidProblems_;  // the first kEntriesListed
+  std::uint64_t recoveredCount_ = 0;
+  struct Recovery {
+    std::string path, temporaryName;
+  };
+  std::vector<Recovery> recoveries_;  // the first kEntriesListed
 };
 
 // Why an entry keeps its name, in the window's words.

@@ -4,8 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "run_cli.h"
 #include "temp_tree.h"
 
@@ -124,18 +122,6 @@ TEST_F(BadInput, AnArgumentAfterADoubleDashIsAFolderEvenWithADash) {
 
   EXPECT_EQ(result.status, 0);
   EXPECT_TRUE(fs::exists(temp_ / "-Res" / "icon.png"));
-}
-
-TEST_F(BadInput, AReportThatCannotBeWrittenExitsWithTwo) {
-  const std::string command = std::string("'") + RESCASE_CLI + "' --json '" + (temp_ / "Good").string() +
-                              "' >/dev/full 2>'" + (temp_ / "errors").string() + "'";
-
-  const int status = std::system(command.c_str());
-
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
-  EXPECT_EQ(readFile(temp_ / "errors"), "rescase-cli: cannot write the report to standard output\n");
-  EXPECT_TRUE(goodConverted());
 }
 
 }  // namespace

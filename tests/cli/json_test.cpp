@@ -51,11 +51,11 @@ TEST(Json, HoldsEachFolderInTurnWithItsRenamesCountsAndRefusals) {
           {"path": ")" + first + R"(/Drawable", "name": "drawable"}],
        "renamed": 2, "refused": 1, "failed_levels": 0,
        "refusals": [{"path": ")" + first + R"(/A.png", "name": "a.png", "reason": "name_taken"}], "failures": [],
-       "skipped": [], "android_problems": []},
+       "skipped": [], "android_problems": [], "recovered": []},
       {"folder": ")" + missing + R"(", "error": "no such folder"},
       {"folder": ")" + second + R"(", "renames": [{"path": ")" + second + R"(/B.PNG", "name": "b.png"}],
        "renamed": 1, "refused": 0, "failed_levels": 0, "refusals": [], "failures": [], "skipped": [],
-       "android_problems": []}]})"));
+       "android_problems": [], "recovered": []}]})"));
 }
 
 TEST(Json, ListsRenamesOnlyForVerboseOrADryRun) {

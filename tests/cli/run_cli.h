@@ -1,8 +1,10 @@
 #pragma once
 // Runs the built rescase-cli as a child process and collects what it says.
 
+#include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,9 +29,20 @@ struct ChildSetup {
   // the child waits in its next write, as it would behind a slow terminal.
   std::chrono::milliseconds stallOutput{0};
   std::string workingFolder{};  // the child's, when not empty
-  // A program the CLI runs under, with its arguments before the CLI's
-  // (strace, to fail a system call where the kernel does), when not empty.
+  // Files that take the child's standard output or error in place of a pipe
+  // (/dev/full, say), when not empty; the run's text of that stream stays empty.
+  std::string outFile{}, errFile{};
+  // A program and its arguments that the child runs rescase-cli under, such
+  // as strace; the program by its full path.
   std::vector<std::string> runUnder{};
+  // A signal for the child, when not 0: sent once `signalAfterOutput` bytes
+  // of its standard output were read and, with the rest unread, `signalDelay`
+  // has passed. A child whose output is larger by more than its block and a
+  // full pipe cannot end before the signal comes.
+  int signal = 0;
+  std::size_t signalAfterOutput = 0;
+  std::chrono::microseconds signalDelay{0};
+  int ignoredSignal = 0;  // one the child starts with ignored, as under nohup, when not 0
 };
 
 inline constexpr uid_t kNobody = 65534;
@@ -61,26 +74,37 @@ inline std::string programFor(const ChildSetup& setup) {
   return copy.program.string();
 }
 
+// Puts the file on the descriptor `target`, in a forked child.
+inline void redirectTo(const std::string& file, int target) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0 || ::dup2(fd, target) < 0) ::_exit(127);
+}
+
 inline CliRun runCli(std::vector<std::string> arguments, ChildSetup setup = {}) {
-  std::string program = programFor(setup);
+  const std::string program = programFor(setup);
   if (!setup.runUnder.empty()) {
     arguments.insert(arguments.begin(), program);
     arguments.insert(arguments.begin(), setup.runUnder.begin() + 1, setup.runUnder.end());
-    program = setup.runUnder.front();
   }
-  std::vector<char*> argv = argumentVector(program, arguments);
+  std::vector<char*> argv = argumentVector(setup.runUnder.empty() ? program : setup.runUnder.front(), arguments);
   int outPipe[2], errPipe[2];
   if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
+  // One page: so little written but unread that the signal's point is close
+  // to what was read.
+  if (setup.signal != 0 && ::fcntl(outPipe[0], F_SETPIPE_SZ, 4096) < 0) throw std::runtime_error("F_SETPIPE_SZ failed");
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     // Only async-signal-safe calls between fork and exec.
     ::dup2(outPipe[1], STDOUT_FILENO);
     ::dup2(errPipe[1], STDERR_FILENO);
+    if (!setup.outFile.empty()) redirectTo(setup.outFile, STDOUT_FILENO);
+    if (!setup.errFile.empty()) redirectTo(setup.errFile, STDERR_FILENO);
     ::close(outPipe[0]);
     ::close(outPipe[1]);
     ::close(errPipe[0]);
     ::close(errPipe[1]);
+    if (setup.ignoredSignal != 0) ::signal(setup.ignoredSignal, SIG_IGN);
     if (!setup.workingFolder.empty() && ::chdir(setup.workingFolder.c_str()) != 0) ::_exit(127);
     if (setup.maxOpenFiles > 0) {
       const rlimit limit{rlim_t(setup.maxOpenFiles), rlim_t(setup.maxOpenFiles)};
@@ -95,11 +119,17 @@ inline CliRun runCli(std::vector<std::string> arguments, ChildSetup setup = {}) 
   ::close(outPipe[1]);
   ::close(errPipe[1]);
   std::this_thread::sleep_for(setup.stallOutput);
+  bool signalDue = setup.signal != 0;
   CliRun run;
   pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
   std::string* sinks[2] = {&run.out, &run.err};
   int open = 2;
   while (open > 0) {
+    if (signalDue && run.out.size() >= setup.signalAfterOutput) {
+      std::this_thread::sleep_for(setup.signalDelay);
+      ::kill(child, setup.signal);
+      signalDue = false;
+    }
     if (::poll(fds, 2, -1) < 0) throw std::runtime_error("poll failed");
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <random>
 #include <regex>
 #include <thread>
 
+#include "large_tree.h"
 #include "run_cli_windows.h"
 #include "temp_tree.h"
 #include "utf16.h"
@@ -173,8 +175,84 @@ TEST(WindowsCli, JsonRunIsOneDocumentInUtf8) {
   EXPECT_EQ(std::regex_replace(run.out, std::regex(R"("seconds": [0-9]+\.[0-9]{3})"), R"("seconds": T)"),
             "{\"dry_run\": false, \"folders\": [\n  {\"folder\": \"" + folder +
                 "\", \"renamed\": 4, \"refused\": 0, \"failed_levels\": 0, \"seconds\": T, \"refusals\": [], "
-                "\"failures\": [], \"skipped\": [], \"android_problems\": []}\n]}\n");
+                "\"failures\": [], \"skipped\": [], \"android_problems\": [], \"recovered\": []}\n]}\n");
   EXPECT_THAT(treeListing(res), testing::Contains("values/strings.xml=strings"));
+}
+
+// Wine's way to a device that every write fails on, as a full disk does.
+const std::wstring kFullDevice = L"Z:\\dev\\full";
+
+struct WriteCase {
+  const char* label;
+  std::vector<std::wstring> arguments;  // "%" stands for the folder
+  bool outFull;                          // else standard error is
+  int status;
+};
+
+void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.label; }
+
+class FullStream : public testing::TestWithParam<WriteCase> {};
+
+TEST_P(FullStream, GivesTheExitStatusOfAReportNotReceived) {
+  const HANDLE probe = ::CreateFileW(kFullDevice.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) ::CloseHandle(probe);
+  if (probe == INVALID_HANDLE_VALUE)
+    GTEST_SKIP() << "no device here that every write fails on (Wine has Z:\\dev\\full)";
+  TempFolder temp;
+  const fs::path res = temp / "res";
+  touch(res / "Drawable" / "Icon-1.PNG", "icon");  // an Android line on standard error, and no other reason for 1
+  std::vector<std::wstring> arguments = GetParam().arguments;
+  for (std::wstring& argument : arguments)
+    if (argument == L"%") argument = res.wstring();
+
+  const CliRun run =
+      runCli(arguments, {.outFile = GetParam().outFull ? kFullDevice : L"", .errFile = GetParam().outFull ? L"" : kFullDevice});
+
+  EXPECT_EQ(run.status, GetParam().status);
+  if (GetParam().outFull) {
+    EXPECT_TRUE(std::regex_match(run.err, std::regex("(android: .*\n)?rescase-cli: write error: [^\n]+\n"))) << run.err;
+  } else {
+    EXPECT_EQ(withoutTime(run.out), text(res) + ": renamed 2, refused 0, failed levels 0, android problems 1, T s\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowsCli, FullStream,
+                         testing::Values(WriteCase{"HelpToFullOutput", {L"--help"}, true, 2},
+                                         WriteCase{"JsonToFullOutput", {L"--json", L"%"}, true, 2},
+                                         WriteCase{"AndroidLinesToFullError", {L"%"}, false, 1}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(WindowsCli, CtrlCFinishesTheEntryInHandReportsAndExitsWith130) {
+  TempFolder temp;
+  const fs::path res = temp / "Res", later = temp / "Later";
+  makeLargeTree(res);
+  touch(later / "Icon.PNG", "later");
+  std::mt19937 random(7);
+  const std::size_t stopAfter = stopPoint(random);
+
+  const CliRun run = runCli({L"--json", L"--verbose", res.wstring(), later.wstring()}, {.ctrlCAfterOutput = stopAfter});
+
+  SCOPED_TRACE("Ctrl+C after " + std::to_string(stopAfter) + " bytes");
+  EXPECT_EQ(run.status, 130);
+  EXPECT_EQ(run.err, "rescase-cli: interrupted by SIGINT; the rest was not converted\n");
+  EXPECT_THAT(run.out, testing::EndsWith("\n], \"interrupted\": \"SIGINT\"}\n"));
+  const std::smatch counts = [&] {
+    std::smatch found;
+    std::regex_search(run.out, found, std::regex(R"("renamed": ([0-9]+), "refused": 0)"));
+    return found;
+  }();
+  ASSERT_FALSE(counts.empty()) << run.out.substr(run.out.size() - std::min<std::size_t>(run.out.size(), 500));
+  EXPECT_EQ(run.out.find("Later"), std::string::npos);  // not started
+  const TreeState state = stateOf(res);
+  EXPECT_THAT(state.temporaryNames, IsEmpty());
+  EXPECT_EQ(state.contents, expectedContents());
+  EXPECT_EQ(state.lowerCaseNames, std::stoull(counts[1]));
+  EXPECT_LT(state.lowerCaseNames, std::uint64_t(kEntries));
+  EXPECT_THAT(treeListing(later), ElementsAre("Icon.PNG=later"));
+
+  EXPECT_EQ(runCli({res.wstring()}).status, 0);
+  EXPECT_EQ(stateOf(res).lowerCaseNames, std::uint64_t(kEntries));
 }
 
 }  // namespace

@@ -166,6 +166,19 @@ TEST(ConvertChosenFolder, ReportsNamesThatWouldStillStopAnAndroidBuildInTheSameB
   }
 }
 
+TEST(ConvertChosenFolder, ReportsTheEntriesBackFromAnInterruptedRenameInASectionOfTheirOwn) {
+  // The window's listener as the walk calls it on an entry that an earlier,
+  // interrupted run left under its temporary name.
+  RecordingPlatform platform;
+  WindowReport report(platform);
+  const std::string folder = std::string("Res") + kSeparator + "Drawable" + kSeparator;
+
+  report.EntryRecovered(folder, ".rescase-0123456789abcdef-Icon.PNG", "icon.png");
+
+  EXPECT_FALSE(report.empty());
+  EXPECT_EQ(report.text(), "1 个条目从中断的改名中恢复：\n" + folder + "icon.png\n    曾留在临时名称“.rescase-0123456789abcdef-Icon.PNG”下");
+}
+
 TEST(ConvertChosenFolder, ReportsAChosenFolderThatCannotBeListed) {
   TempFolder temp;
   touch(temp / "A.PNG", "a");

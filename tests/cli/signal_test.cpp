@@ -1,0 +1,122 @@
+// SIGINT, SIGTERM and SIGHUP while rescase-cli converts a large tree, at
+// points chosen by a fixed seed: the entry in hand is finished, both steps
+// of a rename through a temporary name included, the run says what it did
+// and that it was stopped, converts no later FOLDER and exits with 128 plus
+// the signal's number; a second run converts the rest.
+
+#include <signal.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <random>
+#include <regex>
+
+#include "large_tree.h"
+#include "run_cli.h"
+#include "temp_tree.h"
+#include "volumes.h"
+
+namespace rescase::test {
+namespace {
+
+using nlohmann::json;
+using testing::ElementsAre;
+using testing::IsEmpty;
+namespace fs = std::filesystem;
+
+struct SignalCase {
+  Volume volume;
+  int signal;
+  const char* name;
+  bool json;
+  std::uint32_t seed;
+};
+
+std::string caseName(const testing::TestParamInfo<SignalCase>& info) {
+  return volumeName(info.param.volume) + "_" + info.param.name + (info.param.json ? "_Json" : "_Text");
+}
+
+class Stop : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(Stop, FinishesTheEntryInHandReportsAndExitsWith128PlusTheSignal) {
+  const SignalCase& c = GetParam();
+  VolumeFolder volume(c.volume);
+  if (!volume.skipReason().empty()) {
+    RESCASE_SKIP_UNLESS_REQUIRED(volume.skipReason());
+  }
+  const fs::path res = volume.root() / "Res", later = volume.root() / "Later";
+  makeLargeTree(res);
+  touch(later / "Icon.PNG", "later");
+  std::mt19937 random(c.seed);
+  const std::size_t signalAfter = stopPoint(random);
+  const std::chrono::microseconds delay{std::uniform_int_distribution<int>(0, 2'000)(random)};
+  std::vector<std::string> arguments = {"--verbose", res.string(), later.string()};
+  if (c.json) arguments.insert(arguments.begin(), "--json");
+
+  const CliRun run =
+      runCli(arguments, {.signal = c.signal, .signalAfterOutput = signalAfter, .signalDelay = delay});
+
+  SCOPED_TRACE("signal after " + std::to_string(signalAfter) + " bytes and " + std::to_string(delay.count()) + " µs");
+  EXPECT_EQ(run.status, 128 + c.signal);
+  EXPECT_THAT(linesOf(run.err),
+              ElementsAre("rescase-cli: interrupted by " + std::string(c.name) + "; the rest was not converted"));
+  std::uint64_t renamed = 0;
+  if (c.json) {
+    const json document = json::parse(run.out);
+    EXPECT_EQ(document["interrupted"], c.name);
+    ASSERT_EQ(document["folders"].size(), 1u);  // Later was not started
+    EXPECT_EQ(document["folders"][0]["folder"], res.string());
+    renamed = document["folders"][0]["renamed"].get<std::uint64_t>();
+    EXPECT_EQ(document["folders"][0]["renames"].size(), renamed);
+  } else {
+    const std::vector<std::string> lines = linesOf(withoutTime(run.out));
+    ASSERT_FALSE(lines.empty());
+    std::smatch summary;
+    ASSERT_TRUE(std::regex_match(lines.back(), summary,
+                                 std::regex(res.string() + ": renamed ([0-9]+), refused 0, failed levels 0, T s")))
+        << lines.back();
+    renamed = std::stoull(summary[1]);
+    EXPECT_EQ(lines.size(), renamed + 1);
+  }
+  ASSERT_TRUE(volume.remount());
+  const TreeState state = stateOf(res);
+  EXPECT_THAT(state.temporaryNames, IsEmpty());
+  EXPECT_EQ(state.contents, expectedContents());
+  EXPECT_EQ(state.lowerCaseNames, renamed);  // what the report says is what happened
+  EXPECT_LT(renamed, std::uint64_t(kEntries));
+  EXPECT_THAT(treeListing(later), ElementsAre("Icon.PNG=later"));
+
+  const CliRun rest = runCli({res.string()});
+  EXPECT_EQ(rest.status, 0) << rest.err;
+  const TreeState converted = stateOf(res);
+  EXPECT_EQ(converted.lowerCaseNames, std::uint64_t(kEntries));
+  EXPECT_EQ(converted.contents, expectedContents());
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, Stop,
+                         testing::Values(SignalCase{Volume::Disk, SIGINT, "SIGINT", false, 1},
+                                         SignalCase{Volume::Disk, SIGTERM, "SIGTERM", true, 2},
+                                         SignalCase{Volume::Disk, SIGHUP, "SIGHUP", false, 3},
+                                         // Every rename goes through a temporary name here.
+                                         SignalCase{Volume::Exfat, SIGINT, "SIGINT", true, 4},
+                                         SignalCase{Volume::Exfat, SIGTERM, "SIGTERM", false, 5}),
+                         caseName);
+
+TEST(Stop, ASignalIgnoredWhenTheRunStartedStaysIgnored) {
+  TempFolder temp;
+  const fs::path res = temp / "Res";
+  makeLargeTree(res);
+
+  const CliRun run =
+      runCli({"--verbose", res.string()}, {.signal = SIGHUP, .signalAfterOutput = 1, .ignoredSignal = SIGHUP});
+
+  EXPECT_EQ(run.status, 0);
+  EXPECT_THAT(run.err, IsEmpty());
+  EXPECT_EQ(stateOf(res).lowerCaseNames, std::uint64_t(kEntries));
+}
+
+}  // namespace
+}  // namespace rescase::test
