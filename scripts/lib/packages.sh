@@ -29,8 +29,9 @@ ensure_packages() {
 CORE_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev exfatprogs exfat-fuse fuse3 util-linux)
 
 # What the tests of rescase-cli need besides the core's: a JSON parser to
-# read its output back, and git for a real repository to convert around.
-CLI_PACKAGES=(nlohmann-json3-dev git)
+# read its output back, git for a real repository to convert around, and
+# strace to make its system calls fail in the fault sweep.
+CLI_PACKAGES=(nlohmann-json3-dev git strace)
 
 # What the window needs to build, show its Chinese texts and render its icon,
 # and what the screenshot needs: a virtual X display and a screen grabber.

@@ -27,6 +27,9 @@ struct ChildSetup {
   // the child waits in its next write, as it would behind a slow terminal.
   std::chrono::milliseconds stallOutput{0};
   std::string workingFolder{};  // the child's, when not empty
+  // A command that the program and its arguments are appended to (a tracer,
+  // say), its first word a path, when not empty.
+  std::vector<std::string> launcher{};
 };
 
 inline constexpr uid_t kNobody = 65534;
@@ -59,7 +62,13 @@ inline std::string programFor(const ChildSetup& setup) {
 }
 
 inline CliRun runCli(std::vector<std::string> arguments, ChildSetup setup = {}) {
-  std::vector<char*> argv = argumentVector(programFor(setup), arguments);
+  std::string program = programFor(setup);
+  if (!setup.launcher.empty()) {
+    arguments.insert(arguments.begin(), program);
+    arguments.insert(arguments.begin(), setup.launcher.begin() + 1, setup.launcher.end());
+    program = setup.launcher.front();
+  }
+  std::vector<char*> argv = argumentVector(program, arguments);
   int outPipe[2], errPipe[2];
   if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
   const pid_t child = ::fork();
