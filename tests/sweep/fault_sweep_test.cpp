@@ -80,11 +80,24 @@ class Workbench {
     CaseResult result{sweepCase.label(), Judge(tree, record).verdict(), {}, {}, {}};
     std::tie(result.startupUses, result.walkUses) = record.trace.uses(record.root);
     if (!result.verdict.passed()) result.account = account(result, record, strace);
-    fs::remove_all(runFolder);
+    removeTree(runFolder);
     return result;
   }
 
  private:
+  // A child that another thread forks holds this thread's open files for a
+  // moment, until it closes all but its standard streams: FUSE keeps a file
+  // removed meanwhile as .fuse_hidden..., which goes once the child closes it.
+  static void removeTree(const fs::path& folder) {
+    for (int attempt = 1;; ++attempt) {
+      std::error_code error;
+      fs::remove_all(folder, error);
+      if (!error) return;
+      if (attempt == 50) throw fs::filesystem_error("cannot remove the tree", folder, error);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
   static std::string account(const CaseResult& result, const RunRecord& record, std::vector<std::string> strace) {
     std::string text = result.label + ":\n";
     for (const auto& [what, findings] : {std::pair{"lost", &result.verdict.lost}, {"stranded", &result.verdict.stranded},
