@@ -1,7 +1,7 @@
 #pragma once
 // Faults at the kernel's door: rescase-cli run under strace, which makes one
-// system call fail at one of its uses, and what strace's trace of the run
-// says about the calls.
+// system call fail at one of its uses or at every use from there on, and
+// what strace's trace of the run says about the calls.
 
 #include <algorithm>
 #include <cstddef>
@@ -17,12 +17,18 @@ namespace rescase::test {
 
 namespace fs = std::filesystem;
 
-// `call` answers `error` at its `use`-th use by the walk; use 0 means at
-// every use, a condition of the whole run (an old kernel, say).
+// `call` answers `error` at its `use`-th use by the walk, and with `onward`
+// at every later use too (a volume that has gone bad or read-only); use 0
+// means at every use, a condition of the whole run (an old kernel, say).
 struct Injection {
   std::string call;
   std::string error;
   int use = 0;
+  bool onward = false;
+
+  std::string label() const {
+    return call + "=" + error + "@" + (use > 0 ? std::to_string(use) + (onward ? "+" : "") : "every");
+  }
 };
 
 // A call the sweep fails, with each error that the kernel or a file system
@@ -92,7 +98,8 @@ inline std::vector<std::string> straceCommand(const fs::path& traceFile, const s
     std::string spec = "inject=" + injection->call + ":error=" + injection->error;
     if (injection->use > 0) {
       const auto startup = startupUses.find(injection->call);
-      spec += ":when=" + std::to_string((startup == startupUses.end() ? 0 : startup->second) + injection->use);
+      spec += ":when=" + std::to_string((startup == startupUses.end() ? 0 : startup->second) + injection->use) +
+              (injection->onward ? "+" : "");
     }
     command.insert(command.end(), {"-e", spec});
   }
@@ -183,12 +190,13 @@ struct Trace {
     return trace;
   }
 
-  // The call that answered with the injected fault.
-  const TracedCall* injected(const Injection& fault) const {
+  // The calls that answered with the injected fault.
+  std::vector<const TracedCall*> injected(const Injection& fault) const {
+    std::vector<const TracedCall*> found;
     for (const TracedCall& call : calls)
       if (call.call == fault.call && call.injected() && call.result.find(" " + fault.error + " ") != std::string::npos)
-        return &call;
-    return nullptr;
+        found.push_back(&call);
+    return found;
   }
 
   // Each call's uses before the first call about `root` (the check of the

@@ -31,7 +31,7 @@ namespace {
 
 // The sample CI runs: this many cases of each call under each condition,
 // drawn with a fixed seed.
-constexpr std::size_t kSamplePerCall = 12;
+constexpr std::size_t kSamplePerCall = 40;
 constexpr std::uint32_t kSampleSeed = 20240611;
 constexpr int kSecondsPerRun = 60;
 
@@ -42,9 +42,7 @@ struct SweepCase {
   std::string label() const {
     std::string text;
     for (const std::optional<Injection>& injection : {condition, fault})
-      if (injection)
-        text += (text.empty() ? "" : "+") + injection->call + "=" + injection->error + "@" +
-                (injection->use > 0 ? std::to_string(injection->use) : "every");
+      if (injection) text += (text.empty() ? "" : " ") + injection->label();
     return text.empty() ? "no-fault" : text;
   }
 };
@@ -104,8 +102,12 @@ class Workbench {
                                          {"silent", &result.verdict.silent}, {"crash", &result.verdict.crash}})
       for (const std::string& finding : *findings) text += "  " + std::string(what) + ": " + finding + "\n";
     if (result.verdict.notReached) text += "  not reached: the walk made fewer calls than without the fault\n";
-    if (const TracedCall* fault = record.fault ? record.trace.injected(*record.fault) : nullptr)
-      text += "  injected: " + fault->call + " on " + printable(fault->subject()) + " = " + fault->result + "\n";
+    if (record.fault) {
+      const std::vector<const TracedCall*> faults = record.trace.injected(*record.fault);
+      for (std::size_t i = 0; i < std::min<std::size_t>(faults.size(), 3); ++i)
+        text += "  injected: " + faults[i]->call + " on " + printable(faults[i]->subject()) + " = " + faults[i]->result + "\n";
+      if (faults.size() > 3) text += "  injected " + std::to_string(faults.size() - 3) + " more times\n";
+    }
     strace[std::find(strace.begin(), strace.end(), "-o") - strace.begin() + 1] = "/tmp/rescase-sweep.trace";
     text += "  reproduce:";
     for (const std::string& word : strace) text += " " + shellWord(word);
@@ -136,8 +138,8 @@ std::vector<CaseResult> runAll(std::vector<std::unique_ptr<Workbench>>& benches,
           results[i] = bench->run(tree, cases[i], startup.contains(condition) ? startup.at(condition) : UseCounts{});
         } catch (const std::exception& fault) {
           results[i].label = cases[i].label();
-          results[i].verdict.crash.push_back(std::string("the sweep could not run the case: ") + fault.what());
-          results[i].account = results[i].label + ": " + fault.what() + "\n";
+          results[i].verdict.sweepError = fault.what();
+          results[i].account = results[i].label + ": the sweep could not run the case: " + fault.what() + "\n";
         }
       }
     });
@@ -145,8 +147,9 @@ std::vector<CaseResult> runAll(std::vector<std::unique_ptr<Workbench>>& benches,
   return results;
 }
 
-// Every case: each swept call at each of its uses by the walk, with each of
-// its errors, under each condition where the call is made.
+// Every case: each swept call at each of its uses by the walk, and at every
+// use from each one on, with each of its errors, under each condition where
+// the call is made.
 std::vector<std::vector<SweepCase>> casesByCall(const std::map<std::string, UseCounts>& walkUses) {
   std::vector<std::vector<SweepCase>> groups;
   for (const std::optional<Injection>& condition : runConditions()) {
@@ -156,7 +159,8 @@ std::vector<std::vector<SweepCase>> casesByCall(const std::map<std::string, UseC
       std::vector<SweepCase> group;
       const int count = uses.contains(call.call) ? uses.at(call.call) : 0;
       for (int use = 1; use <= count; ++use)
-        for (const std::string& error : call.errors) group.push_back({condition, Injection{call.call, error, use}});
+        for (const std::string& error : call.errors)
+          for (const bool onward : {false, true}) group.push_back({condition, Injection{call.call, error, use, onward}});
       if (!group.empty()) groups.push_back(std::move(group));
     }
   }
@@ -233,19 +237,21 @@ TEST_P(FaultSweep, LosesStrandsAndHidesNothingWhateverCallFails) {
   }
   for (CaseResult& result : runAll(benches, tree, chosen, startupUses)) results.push_back(std::move(result));
 
-  std::size_t lost = 0, stranded = 0, silent = 0, crashes = 0, notReached = 0;
+  std::size_t lost = 0, stranded = 0, silent = 0, crashes = 0, notReached = 0, sweepErrors = 0;
   for (const CaseResult& result : results) {
     lost += !result.verdict.lost.empty();
     stranded += !result.verdict.stranded.empty();
     silent += !result.verdict.silent.empty();
     crashes += !result.verdict.crash.empty();
     notReached += result.verdict.notReached;
+    sweepErrors += !result.verdict.sweepError.empty();
     if (!result.verdict.passed()) ADD_FAILURE() << result.account;
   }
   std::cout << "fault sweep on " << volumeName(GetParam()) << ": runs " << results.size() << " (of "
             << allCases + runConditions().size() << " cases), lost " << lost << ", stranded " << stranded
-            << ", silent " << silent << ", crashes " << crashes << ", not reached " << notReached << "\n";
-  if (lost + stranded + silent + crashes + notReached > 0)
+            << ", silent " << silent << ", crashes " << crashes << ", not reached " << notReached
+            << ", not run " << sweepErrors << "\n";
+  if (lost + stranded + silent + crashes + notReached + sweepErrors > 0)
     std::cout << "each case's tree, built in \"$R\"" << (GetParam() == Volume::Exfat ? " on an exFAT volume" : "")
               << " before its reproducing command:\n  " << buildScript(tree) << "\n";
 }

@@ -62,7 +62,10 @@ struct RunRecord {
 struct Verdict {
   std::vector<std::string> lost, stranded, silent, crash;
   bool notReached = false;
-  bool passed() const { return lost.empty() && stranded.empty() && silent.empty() && crash.empty() && !notReached; }
+  std::string sweepError;  // the sweep itself could not run the case
+  bool passed() const {
+    return lost.empty() && stranded.empty() && silent.empty() && crash.empty() && !notReached && sweepError.empty();
+  }
 };
 
 // A line of standard error about a path in the tree. What names an entry E
@@ -87,7 +90,7 @@ inline std::vector<ReportLine> reportLines(const std::string& err, const std::st
     std::size_t end;
     if (rest.starts_with("refused: ")) {
       rest.remove_prefix(9);
-      end = std::min(rest.find(" -> "), rest.find(": "));
+      end = std::min({rest.find(" -> "), rest.find(": "), rest.size()});
       kind = rest.substr(end).starts_with(": cannot be listed") ? ReportLine::Kind::CannotList
                                                                  : ReportLine::Kind::Refused;
     } else if (rest.starts_with("rescase-cli: ")) {
@@ -97,7 +100,8 @@ inline std::vector<ReportLine> reportLines(const std::string& err, const std::st
     } else {
       continue;
     }
-    if (auto parts = below(rest.substr(0, end), root)) lines.push_back({kind, std::move(*parts)});
+    if (auto parts = below(rest.substr(0, std::min(end, rest.size())), root))
+      lines.push_back({kind, std::move(*parts)});
   }
   return lines;
 }
@@ -108,10 +112,11 @@ class Judge {
 
   Verdict verdict() {
     findEntries();
-    const TracedCall* fault = run_.fault ? run_.trace.injected(*run_.fault) : nullptr;
-    verdict_.notReached = run_.fault && fault == nullptr;
+    const std::vector<const TracedCall*> faults =
+        run_.fault ? run_.trace.injected(*run_.fault) : std::vector<const TracedCall*>{};
+    verdict_.notReached = run_.fault && faults.empty();
     checkCrash();
-    excuseVanished(fault);
+    for (const TracedCall* fault : faults) excuseVanished(*fault);
     bool leftSomething = false;
     std::vector<std::string> unnamed;
     for (std::size_t i = 0; i < tree_.size(); ++i) {
@@ -128,8 +133,10 @@ class Judge {
     }
     // A report that cannot be written must be whole anyway or end with
     // status 2: a script never takes a cut-off report for a whole one.
-    const bool errCut = fault && fault->call == "write" && fault->fd == 2;
-    const bool outCut = fault && fault->call == "write" && fault->fd == 1;
+    const auto cut = [&](int fd) {
+      return std::any_of(faults.begin(), faults.end(), [&](const TracedCall* f) { return f->call == "write" && f->fd == fd; });
+    };
+    const bool errCut = cut(2), outCut = cut(1);
     const int status = run_.cli.status;
     // After a crash, what it left unnamed says nothing more.
     if (verdict_.crash.empty()) {
@@ -198,11 +205,10 @@ class Judge {
   // gone, or is no folder; so does ELOOP from opening a folder without
   // following links (a link holds its name now). The walk may then pass over
   // the entry and what it holds without a word.
-  void excuseVanished(const TracedCall* fault) {
-    if (!fault) return;
+  void excuseVanished(const TracedCall& fault) {
     const std::string& error = run_.fault->error;
-    if (error != "ENOENT" && error != "ENOTDIR" && !(error == "ELOOP" && fault->call == "openat")) return;
-    std::optional<std::vector<std::string>> subject = below(fault->subject(), run_.root);
+    if (error != "ENOENT" && error != "ENOTDIR" && !(error == "ELOOP" && fault.call == "openat")) return;
+    std::optional<std::vector<std::string>> subject = below(fault.subject(), run_.root);
     if (!subject) return;
     const std::map<std::string, std::string> temporaries = run_.trace.temporaryNames();
     if (!subject->empty())
