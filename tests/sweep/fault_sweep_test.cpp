@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -258,6 +259,61 @@ TEST_P(FaultSweep, LosesStrandsAndHidesNothingWhateverCallFails) {
 
 INSTANTIATE_TEST_SUITE_P(Volumes, FaultSweep, testing::Values(Volume::Disk, Volume::Exfat),
                          [](const auto& info) { return volumeName(info.param); });
+
+// The checks catch each kind of fault: a run without faults passes them, and
+// fails them once its tree or its report is spoilt so.
+struct Spoiling {
+  const char* label;
+  std::function<void(const fs::path& root, CliRun& run)> spoil;
+  std::vector<std::string> Verdict::*caughtAs;  // nullptr: the run still passes
+};
+
+void PrintTo(const Spoiling& spoiling, std::ostream* out) { *out << spoiling.label; }
+
+class SweepChecks : public testing::TestWithParam<Spoiling> {};
+
+TEST_P(SweepChecks, FailARunWhoseTreeOrReportIsSpoilt) {
+  TempFolder temp;
+  const std::vector<TreeEntry> tree = diskTree();
+  buildTree(tree, temp / "Tree");
+  RunRecord record;
+  record.root = fs::canonical(temp / "Tree").native();
+  record.cli = runCli({record.root});
+  ASSERT_TRUE(Judge(tree, {record.root, record.cli, entriesBelow(record.root), {}, {}}).verdict().passed());
+
+  GetParam().spoil(record.root, record.cli);
+  record.after = entriesBelow(record.root);
+  const Verdict verdict = Judge(tree, record).verdict();
+
+  for (std::vector<std::string> Verdict::*kind : {&Verdict::lost, &Verdict::stranded, &Verdict::silent, &Verdict::crash})
+    EXPECT_EQ((verdict.*kind).empty(), kind != GetParam().caughtAs) << testing::PrintToString(verdict.*kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SweepChecks,
+    testing::Values(
+        Spoiling{"Removed", [](const fs::path& root, CliRun&) { fs::remove(root / "lower/already.txt"); }, &Verdict::lost},
+        Spoiling{"UnderTwoNames",
+                 [](const fs::path& root, CliRun&) {
+                   fs::create_hard_link(root / "lower/already.txt", root / "lower/again.txt");
+                 },
+                 &Verdict::lost},
+        Spoiling{"UnderATemporaryName",
+                 [](const fs::path& root, CliRun&) { fs::rename(root / "lower", root / ".rescase-1-lower"); },
+                 &Verdict::stranded},
+        Spoiling{"CapitalsUnnamed",
+                 [](const fs::path& root, CliRun&) { fs::rename(root / "lower/mixed.txt", root / "lower/Mixed.Txt"); },
+                 &Verdict::silent},
+        Spoiling{"CapitalsInAFailedLevel",
+                 [](const fs::path& root, CliRun& run) {
+                   fs::rename(root / "lower/mixed.txt", root / "lower/Mixed.Txt");
+                   run.err += "rescase-cli: " + root.native() + "/lower: Input/output error\n";
+                 },
+                 nullptr},
+        Spoiling{"RefusalsUnwritten", [](const fs::path&, CliRun& run) { run.err.clear(); }, &Verdict::silent},
+        Spoiling{"StatusZero", [](const fs::path&, CliRun& run) { run.status = 0; }, &Verdict::silent},
+        Spoiling{"KilledBySignal", [](const fs::path&, CliRun& run) { run.status = -1; }, &Verdict::crash}),
+    [](const auto& info) { return info.param.label; });
 
 }  // namespace
 }  // namespace rescase::test

@@ -76,7 +76,8 @@ struct Verdict {
 // - a "rescase-cli: P: ..." line (a failed level, or a FOLDER that cannot be
 //   converted) whose P is the FOLDER or spells a folder that holds E.
 // P spells an entry when each of its names below the FOLDER is the original
-// name, the lower-case name or the final name of the entry at that depth.
+// name, the lower-case name, the final name or a temporary name of the entry
+// at that depth.
 struct ReportLine {
   enum class Kind { Refused, CannotList, Level } kind;
   std::vector<std::string> components;
@@ -108,7 +109,8 @@ inline std::vector<ReportLine> reportLines(const std::string& err, const std::st
 
 class Judge {
  public:
-  Judge(const std::vector<TreeEntry>& tree, const RunRecord& run) : tree_(tree), run_(run) {}
+  Judge(const std::vector<TreeEntry>& tree, const RunRecord& run)
+      : tree_(tree), run_(run), temporaryNames_(run.trace.temporaryNames()) {}
 
   Verdict verdict() {
     findEntries();
@@ -210,9 +212,9 @@ class Judge {
     if (error != "ENOENT" && error != "ENOTDIR" && !(error == "ELOOP" && fault.call == "openat")) return;
     std::optional<std::vector<std::string>> subject = below(fault.subject(), run_.root);
     if (!subject) return;
-    const std::map<std::string, std::string> temporaries = run_.trace.temporaryNames();
     if (!subject->empty())
-      if (const auto it = temporaries.find(subject->back()); it != temporaries.end()) subject->back() = it->second;
+      if (const auto it = temporaryNames_.find(subject->back()); it != temporaryNames_.end())
+        subject->back() = it->second;
     for (std::size_t i = 0; i < tree_.size(); ++i)
       if (spells(*subject, i)) excused_.insert(i);
   }
@@ -242,8 +244,9 @@ class Judge {
     std::string prefix;
     for (std::size_t depth = 0; depth < names.size(); ++depth) {
       prefix += (depth ? "/" : "") + path[depth];
-      const std::size_t at = indexOf(prefix);
-      if (names[depth] != path[depth] && names[depth] != lowered(path[depth]) && names[depth] != finalNames_[at])
+      const auto temporary = temporaryNames_.find(names[depth]);
+      const std::string& name = temporary == temporaryNames_.end() ? names[depth] : temporary->second;
+      if (name != path[depth] && name != lowered(path[depth]) && names[depth] != finalNames_[indexOf(prefix)])
         return false;
     }
     return true;
@@ -263,6 +266,7 @@ class Judge {
 
   const std::vector<TreeEntry>& tree_;
   const RunRecord& run_;
+  const std::map<std::string, std::string> temporaryNames_;  // each temporary name -> the name it was given to
   Verdict verdict_;
   std::vector<std::string> finalNames_;  // each tree entry's name at the end
   std::set<std::size_t> excused_;
