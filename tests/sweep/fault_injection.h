@@ -9,8 +9,8 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rescase::test {
@@ -48,7 +48,8 @@ inline const std::vector<SweptCall>& sweptCalls() {
   static const std::vector<SweptCall> calls = {
       // Opening a folder: permissions and security modules, a link that
       // replaced the folder (O_NOFOLLOW), limits, network and FUSE volumes.
-      {"openat", {"EACCES", "EPERM", "EIO", "ELOOP", "EMFILE", "ENFILE", "ENOMEM", "ENOENT", "ENOTDIR", "EINTR", "ESTALE"}},
+      {"openat",
+       {"EACCES", "EPERM", "EIO", "ELOOP", "EMFILE", "ENFILE", "ENOMEM", "ENOENT", "ENOTDIR", "EINTR", "ESTALE"}},
       // Reading a listing: a damaged or removed folder, network volumes.
       {"getdents64", {"EIO", "ENOMEM", "ENOENT", "ESTALE", "EINTR"}},
       {"newfstatat", {"EACCES", "EIO", "ELOOP", "ENOENT", "ENOTDIR", "ENOMEM", "ESTALE"}, true},
@@ -76,8 +77,8 @@ inline const std::vector<SweptCall>& sweptCalls() {
 // kernel does not have (before 3.15, or a seccomp filter that does not know
 // it) or that the volume cannot do with RENAME_NOREPLACE.
 inline const std::vector<std::optional<Injection>>& runConditions() {
-  static const std::vector<std::optional<Injection>> conditions = {
-      std::nullopt, Injection{"renameat2", "ENOSYS"}, Injection{"renameat2", "EOPNOTSUPP"}};
+  static const std::vector<std::optional<Injection>> conditions = {std::nullopt, Injection{"renameat2", "ENOSYS"},
+                                                                   Injection{"renameat2", "EOPNOTSUPP"}};
   return conditions;
 }
 
@@ -91,8 +92,8 @@ inline std::vector<std::string> straceCommand(const fs::path& traceFile, const s
                                               const std::optional<Injection>& fault, const UseCounts& startupUses) {
   std::string traced;
   for (const SweptCall& call : sweptCalls()) traced += (traced.empty() ? "" : ",") + call.call;
-  std::vector<std::string> command = {"strace", "-f", "-qq", "-y", "-xx", "-s", "4096", "-o", traceFile.string(),
-                                      "-e", "trace=" + traced};
+  std::vector<std::string> command = {
+      "strace", "-f", "-qq", "-y", "-xx", "-s", "4096", "-o", traceFile.string(), "-e", "trace=" + traced};
   for (const std::optional<Injection>& injection : {condition, fault}) {
     if (!injection) continue;
     std::string spec = "inject=" + injection->call + ":error=" + injection->error;
@@ -110,9 +111,9 @@ inline std::vector<std::string> straceCommand(const fs::path& traceFile, const s
 // arguments decoded, and its result.
 struct TracedCall {
   std::string call;
-  int fd = -1;             // the first argument when it is a descriptor
-  bool atCwd = false;      // the first argument is AT_FDCWD
-  std::string fdPath;      // that descriptor's path, as -y shows it
+  int fd = -1;         // the first argument when it is a descriptor
+  bool atCwd = false;  // the first argument is AT_FDCWD
+  std::string fdPath;  // that descriptor's path, as -y shows it
   std::vector<std::string> strings;
   std::string result;
 
@@ -205,8 +206,8 @@ struct Trace {
     UseCounts before, walk;
     bool walking = false;
     for (const TracedCall& call : calls) {
-      walking = walking || call.fdPath.starts_with(root) ||
-                (!call.strings.empty() && call.strings.front().starts_with(root));
+      walking =
+          walking || call.fdPath.starts_with(root) || (!call.strings.empty() && call.strings.front().starts_with(root));
       ++(walking ? walk : before)[call.call];
     }
     return {before, walk};
@@ -218,8 +219,7 @@ struct Trace {
     std::map<std::string, std::string> names;
     for (const TracedCall& call : calls)
       if ((call.call == "renameat2" || call.call == "renameat" || call.call == "linkat") && call.succeeded() &&
-          call.strings.size() >= 2 &&
-          call.strings[1].starts_with(".rescase-"))
+          call.strings.size() >= 2 && call.strings[1].starts_with(".rescase-"))
         names[call.strings[1]] = call.strings[0];
     return names;
   }

@@ -99,14 +99,14 @@ class Workbench {
 
   static std::string account(const CaseResult& result, const RunRecord& record, std::vector<std::string> strace) {
     std::string text = result.label + ":\n";
-    for (const auto& [what, findings] : {std::pair{"lost", &result.verdict.lost}, {"stranded", &result.verdict.stranded},
-                                         {"silent", &result.verdict.silent}, {"crash", &result.verdict.crash}})
-      for (const std::string& finding : *findings) text += "  " + std::string(what) + ": " + finding + "\n";
+    for (const auto& [kind, findings] : result.verdict.findings())
+      for (const std::string& finding : *findings) text += "  " + std::string(kind) + ": " + finding + "\n";
     if (result.verdict.notReached) text += "  not reached: the walk made fewer calls than without the fault\n";
     if (record.fault) {
       const std::vector<const TracedCall*> faults = record.trace.injected(*record.fault);
       for (std::size_t i = 0; i < std::min<std::size_t>(faults.size(), 3); ++i)
-        text += "  injected: " + faults[i]->call + " on " + printable(faults[i]->subject()) + " = " + faults[i]->result + "\n";
+        text += "  injected: " + faults[i]->call + " on " + printable(faults[i]->subject()) + " = " +
+                faults[i]->result + "\n";
       if (faults.size() > 3) text += "  injected " + std::to_string(faults.size() - 3) + " more times\n";
     }
     strace[std::find(strace.begin(), strace.end(), "-o") - strace.begin() + 1] = "/tmp/rescase-sweep.trace";
@@ -161,7 +161,8 @@ std::vector<std::vector<SweepCase>> casesByCall(const std::map<std::string, UseC
       const int count = uses.contains(call.call) ? uses.at(call.call) : 0;
       for (int use = 1; use <= count; ++use)
         for (const std::string& error : call.errors)
-          for (const bool onward : {false, true}) group.push_back({condition, Injection{call.call, error, use, onward}});
+          for (const bool onward : {false, true})
+            group.push_back({condition, Injection{call.call, error, use, onward}});
       if (!group.empty()) groups.push_back(std::move(group));
     }
   }
@@ -230,7 +231,8 @@ TEST_P(FaultSweep, LosesStrandsAndHidesNothingWhateverCallFails) {
     for (const std::vector<SweepCase>& group : groups)
       for (const SweepCase& sweepCase : group)
         if (std::find(asked.begin(), asked.end(), sweepCase.label()) != asked.end()) chosen.push_back(sweepCase);
-    std::erase_if(results, [&](const CaseResult& r) { return std::find(asked.begin(), asked.end(), r.label) == asked.end(); });
+    std::erase_if(results,
+                  [&](const CaseResult& r) { return std::find(asked.begin(), asked.end(), r.label) == asked.end(); });
   } else if (const char* full = std::getenv("RESCASE_FULL_SWEEP"); full && std::string_view(full) == "1") {
     for (const std::vector<SweepCase>& group : groups) chosen.insert(chosen.end(), group.begin(), group.end());
   } else {
@@ -249,9 +251,9 @@ TEST_P(FaultSweep, LosesStrandsAndHidesNothingWhateverCallFails) {
     if (!result.verdict.passed()) ADD_FAILURE() << result.account;
   }
   std::cout << "fault sweep on " << volumeName(GetParam()) << ": runs " << results.size() << " (of "
-            << allCases + runConditions().size() << " cases), lost " << lost << ", stranded " << stranded
-            << ", silent " << silent << ", crashes " << crashes << ", not reached " << notReached
-            << ", not run " << sweepErrors << "\n";
+            << allCases + runConditions().size() << " cases), lost " << lost << ", stranded " << stranded << ", silent "
+            << silent << ", crashes " << crashes << ", not reached " << notReached << ", not run " << sweepErrors
+            << "\n";
   if (lost + stranded + silent + crashes + notReached + sweepErrors > 0)
     std::cout << "each case's tree, built in \"$R\"" << (GetParam() == Volume::Exfat ? " on an exFAT volume" : "")
               << " before its reproducing command:\n  " << buildScript(tree) << "\n";
@@ -285,14 +287,16 @@ TEST_P(SweepChecks, FailARunWhoseTreeOrReportIsSpoilt) {
   record.after = entriesBelow(record.root);
   const Verdict verdict = Judge(tree, record).verdict();
 
-  for (std::vector<std::string> Verdict::*kind : {&Verdict::lost, &Verdict::stranded, &Verdict::silent, &Verdict::crash})
-    EXPECT_EQ((verdict.*kind).empty(), kind != GetParam().caughtAs) << testing::PrintToString(verdict.*kind);
+  const std::vector<std::string>* caught = GetParam().caughtAs ? &(verdict.*GetParam().caughtAs) : nullptr;
+  for (const auto& [kind, findings] : verdict.findings())
+    EXPECT_EQ(findings->empty(), findings != caught) << kind << ": " << testing::PrintToString(*findings);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, SweepChecks,
     testing::Values(
-        Spoiling{"Removed", [](const fs::path& root, CliRun&) { fs::remove(root / "lower/already.txt"); }, &Verdict::lost},
+        Spoiling{"Removed", [](const fs::path& root, CliRun&) { fs::remove(root / "lower/already.txt"); },
+                 &Verdict::lost},
         Spoiling{"UnderTwoNames",
                  [](const fs::path& root, CliRun&) {
                    fs::create_hard_link(root / "lower/already.txt", root / "lower/again.txt");

@@ -5,6 +5,7 @@
 // standard error, and the exit status says so, without a crash.
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 #include <set>
@@ -63,8 +64,14 @@ struct Verdict {
   std::vector<std::string> lost, stranded, silent, crash;
   bool notReached = false;
   std::string sweepError;  // the sweep itself could not run the case
+  // Each kind of finding, with the word for it.
+  std::array<std::pair<std::string_view, const std::vector<std::string>*>, 4> findings() const {
+    return {{{"lost", &lost}, {"stranded", &stranded}, {"silent", &silent}, {"crash", &crash}}};
+  }
   bool passed() const {
-    return lost.empty() && stranded.empty() && silent.empty() && crash.empty() && !notReached && sweepError.empty();
+    const auto found = findings();
+    return std::all_of(found.begin(), found.end(), [](const auto& kind) { return kind.second->empty(); }) &&
+           !notReached && sweepError.empty();
   }
 };
 
@@ -92,8 +99,8 @@ inline std::vector<ReportLine> reportLines(const std::string& err, const std::st
     if (rest.starts_with("refused: ")) {
       rest.remove_prefix(9);
       end = std::min({rest.find(" -> "), rest.find(": "), rest.size()});
-      kind = rest.substr(end).starts_with(": cannot be listed") ? ReportLine::Kind::CannotList
-                                                                 : ReportLine::Kind::Refused;
+      kind =
+          rest.substr(end).starts_with(": cannot be listed") ? ReportLine::Kind::CannotList : ReportLine::Kind::Refused;
     } else if (rest.starts_with("rescase-cli: ")) {
       rest.remove_prefix(13);
       end = rest.find(": ");
@@ -122,13 +129,18 @@ class Judge {
     bool leftSomething = false;
     std::vector<std::string> unnamed;
     for (std::size_t i = 0; i < tree_.size(); ++i) {
-      const std::string& name = finalNames_[i];
-      if (name.starts_with(kTemporaryPrefix)) {
-        leftSomething = true;
-        if (!refusalMentions(name))
-          verdict_.stranded.push_back(printable(tree_[i].path) + " is left as " + printable(name) +
-                                      " and no refused: line names it");
-      } else if (hasCapital(name) && !excused_.contains(i)) {
+      bool capitals = false;
+      for (const std::string& name : finalNames_[i]) {
+        if (name.starts_with(kTemporaryPrefix)) {
+          leftSomething = true;
+          if (!refusalMentions(name))
+            verdict_.stranded.push_back(printable(tree_[i].path) + " is left as " + printable(name) +
+                                        " and no refused: line names it");
+        } else {
+          capitals = capitals || hasCapital(name);
+        }
+      }
+      if (capitals && !excused_.contains(i)) {
         leftSomething = true;
         if (!named(i)) unnamed.push_back(printable(tree_[i].path) + " keeps its capitals and no line names it");
       }
@@ -136,7 +148,8 @@ class Judge {
     // A report that cannot be written must be whole anyway or end with
     // status 2: a script never takes a cut-off report for a whole one.
     const auto cut = [&](int fd) {
-      return std::any_of(faults.begin(), faults.end(), [&](const TracedCall* f) { return f->call == "write" && f->fd == fd; });
+      return std::any_of(faults.begin(), faults.end(),
+                         [&](const TracedCall* f) { return f->call == "write" && f->fd == fd; });
     };
     const bool errCut = cut(2), outCut = cut(1);
     const int status = run_.cli.status;
@@ -177,12 +190,16 @@ class Judge {
       } else if (paths.size() > 1) {
         std::string names;
         for (const std::string& path : paths) names += " " + printable(path);
-        verdict_.lost.push_back(printable(entry.path) + " is under " + std::to_string(paths.size()) + " names:" + names);
+        verdict_.lost.push_back(printable(entry.path) + " is under " + std::to_string(paths.size()) +
+                                " names:" + names);
       }
-      finalNames_.push_back(paths.empty() ? components(entry.path).back() : components(paths.front()).back());
+      if (paths.empty()) paths.push_back(entry.path);
+      std::vector<std::string>& names = finalNames_.emplace_back();
+      for (const std::string& path : paths) names.push_back(components(path).back());
     }
     for (const auto& [payload, path] : found)
-      if (!known.contains(payload)) verdict_.lost.push_back("an entry that is no entry of the tree: " + printable(path));
+      if (!known.contains(payload))
+        verdict_.lost.push_back("an entry that is no entry of the tree: " + printable(path));
   }
 
   static std::string key(TreeEntry::Kind kind, const std::string& payload) {
@@ -196,11 +213,15 @@ class Judge {
 
   void checkCrash() {
     const int status = run_.cli.status;
-    if (status < 0) verdict_.crash.push_back("killed by a signal " + run_.trace.killedBy);
-    else if (status == 124) verdict_.crash.push_back("no end within the time limit");
-    else if (status > 2) verdict_.crash.push_back("exit status " + std::to_string(status));
+    if (status < 0)
+      verdict_.crash.push_back("killed by a signal " + run_.trace.killedBy);
+    else if (status == 124)
+      verdict_.crash.push_back("no end within the time limit");
+    else if (status > 2)
+      verdict_.crash.push_back("exit status " + std::to_string(status));
     for (const char* sign : {"terminate called", "AddressSanitizer", "runtime error:"})
-      if (run_.cli.err.find(sign) != std::string::npos) verdict_.crash.push_back(std::string("standard error says ") + sign);
+      if (run_.cli.err.find(sign) != std::string::npos)
+        verdict_.crash.push_back(std::string("standard error says ") + sign);
   }
 
   // An injected ENOENT or ENOTDIR says that the entry the call was about is
@@ -230,8 +251,8 @@ class Judge {
     for (const ReportLine& line : reportLines(run_.cli.err, run_.root)) {
       const bool itself = line.components.size() == depth;
       const bool holder = line.components.size() < depth;
-      const bool counts = (itself && line.kind != ReportLine::Kind::Level) ||
-                          (holder && line.kind != ReportLine::Kind::Refused);
+      const bool counts =
+          (itself && line.kind != ReportLine::Kind::Level) || (holder && line.kind != ReportLine::Kind::Refused);
       if (counts && spells(line.components, entry)) return true;
     }
     return false;
@@ -246,7 +267,9 @@ class Judge {
       prefix += (depth ? "/" : "") + path[depth];
       const auto temporary = temporaryNames_.find(names[depth]);
       const std::string& name = temporary == temporaryNames_.end() ? names[depth] : temporary->second;
-      if (name != path[depth] && name != lowered(path[depth]) && names[depth] != finalNames_[indexOf(prefix)])
+      const std::vector<std::string>& finalNames = finalNames_[indexOf(prefix)];
+      if (name != path[depth] && name != lowered(path[depth]) &&
+          std::find(finalNames.begin(), finalNames.end(), names[depth]) == finalNames.end())
         return false;
     }
     return true;
@@ -268,7 +291,7 @@ class Judge {
   const RunRecord& run_;
   const std::map<std::string, std::string> temporaryNames_;  // each temporary name -> the name it was given to
   Verdict verdict_;
-  std::vector<std::string> finalNames_;  // each tree entry's name at the end
+  std::vector<std::vector<std::string>> finalNames_;  // each tree entry's names at the end, one where all is well
   std::set<std::size_t> excused_;
 };
 

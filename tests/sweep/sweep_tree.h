@@ -23,7 +23,7 @@ inline constexpr std::string_view kMarkerName = "marker";
 
 struct TreeEntry {
   enum class Kind { File, Folder, Link };
-  std::string path;     // below the tree's root, "/"-separated, bytes as on disk
+  std::string path;  // below the tree's root, "/"-separated, bytes as on disk
   Kind kind;
   std::string payload;  // a file's content, a link's target, a folder's marker content
 };
@@ -111,8 +111,9 @@ inline std::string printable(std::string_view bytes) {
 // A word for sh: as it is when it holds nothing the shell reads, or else in
 // $'...', where \xNN stands for any byte.
 inline std::string shellWord(std::string_view bytes) {
-  if (!bytes.empty() && bytes.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_=,:@./+-") ==
-                            std::string_view::npos)
+  if (!bytes.empty() &&
+      bytes.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_=,:@./+-") ==
+          std::string_view::npos)
     return std::string(bytes);
   std::string word = "$'";
   for (const char c : bytes) word += c == '\'' ? std::string("\\'") : printable(std::string_view(&c, 1));
@@ -137,8 +138,8 @@ inline std::string buildScript(const std::vector<TreeEntry>& tree) {
   return script;
 }
 
-// Every entry below root as it is now, links not followed; a folder's
-// payload is empty (its marker file is an entry of its own).
+// Every entry below root as it is now, sorted by path, links not followed;
+// a folder's payload is empty (its marker file is an entry of its own).
 inline std::vector<TreeEntry> entriesBelow(const fs::path& root) {
   std::vector<TreeEntry> entries;
   for (const fs::directory_entry& found : fs::recursive_directory_iterator(root)) {
@@ -152,13 +153,13 @@ inline std::vector<TreeEntry> entriesBelow(const fs::path& root) {
       entries.push_back({path, TreeEntry::Kind::File, {std::istreambuf_iterator<char>(in), {}}});
     }
   }
+  std::sort(entries.begin(), entries.end(), [](const TreeEntry& a, const TreeEntry& b) { return a.path < b.path; });
   return entries;
 }
 
-// One line per entry, sorted: folders end with "/", files show "=content",
-// links "->target".
-inline std::string listing(std::vector<TreeEntry> entries) {
-  std::sort(entries.begin(), entries.end(), [](const TreeEntry& a, const TreeEntry& b) { return a.path < b.path; });
+// One line per entry: folders end with "/", files show "=content", links
+// "->target".
+inline std::string listing(const std::vector<TreeEntry>& entries) {
   std::string text;
   for (const TreeEntry& entry : entries) {
     text += "    " + printable(entry.path);
