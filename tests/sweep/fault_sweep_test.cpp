@@ -1,13 +1,17 @@
 // The fault sweep: rescase-cli converts a fresh tree while strace makes one
-// system call fail at one of its uses, for each call the walk makes, each
-// error the kernel can answer it with and each of its uses, also under a
-// renameat2 that is missing; after every run the checks of sweep_checks.h
-// must hold. On the disk and on exFAT, where each case-only rename goes
-// through a temporary name.
+// system call fail, at one of its uses or at every use from one on: each
+// call the walk makes, with each error the kernel can answer it with, at
+// each of its uses, also under a renameat2 that is missing. After every run
+// the checks of sweep_checks.h must hold. On the disk, and on exFAT, where
+// each case-only rename goes through a temporary name.
 //
 // CI runs a fixed sample of the cases. RESCASE_FULL_SWEEP=1 runs every one,
-// RESCASE_SWEEP_CASES=LABEL,LABEL... only those (labels as a failure prints
-// them), RESCASE_SWEEP_JOBS=N that many runs at a time (4).
+// RESCASE_SWEEP_CASES='LABEL,LABEL...' only those (labels as a failure prints
+// them), RESCASE_SWEEP_JOBS=N that many runs at a time (4). Each figure line
+// gives the runs and how many of them lost, stranded, left unnamed (silent)
+// or crashed. A case comes to the same verdict each time but for one
+// thing: the program's temporary names are its own, and on ext4 where one
+// lands in a listing that is still being read depends on its letters.
 
 #include <gtest/gtest.h>
 
@@ -34,7 +38,7 @@ namespace {
 // drawn with a fixed seed.
 constexpr std::size_t kSamplePerCall = 40;
 constexpr std::uint32_t kSampleSeed = 20240611;
-constexpr int kSecondsPerRun = 60;
+constexpr int kSecondsPerRun = 60;  // then the run is ended and counts as a crash
 
 struct SweepCase {
   std::optional<Injection> condition;

@@ -57,7 +57,7 @@ struct RunRecord {
   CliRun cli;
   std::vector<TreeEntry> after;
   Trace trace;
-  std::optional<Injection> fault;  // injected at one use of a call
+  std::optional<Injection> fault;  // injected at one use of a call, or from one on
 };
 
 struct Verdict {
@@ -145,8 +145,10 @@ class Judge {
         if (!named(i)) unnamed.push_back(printable(tree_[i].path) + " keeps its capitals and no line names it");
       }
     }
-    // A report that cannot be written must be whole anyway or end with
-    // status 2: a script never takes a cut-off report for a whole one.
+    // A report that could not be written is whole anyway or the run ends
+    // with status 2, for a script never takes a cut-off report for a whole
+    // one: standard error still names every entry, standard output still
+    // has the summary.
     const auto cut = [&](int fd) {
       return std::any_of(faults.begin(), faults.end(),
                          [&](const TracedCall* f) { return f->call == "write" && f->fd == fd; });
