@@ -100,10 +100,10 @@ inline CliRun runCli(std::vector<std::string> arguments, ChildSetup setup = {}) 
     ::dup2(errPipe[1], STDERR_FILENO);
     if (!setup.outFile.empty()) redirectTo(setup.outFile, STDOUT_FILENO);
     if (!setup.errFile.empty()) redirectTo(setup.errFile, STDERR_FILENO);
-    ::close(outPipe[0]);
-    ::close(outPipe[1]);
-    ::close(errPipe[0]);
-    ::close(errPipe[1]);
+    // Only the standard streams: the files and pipes that other threads of
+    // the test have open must not live on in the program (a pipe would not
+    // see its end, a file on FUSE would be kept as .fuse_hidden).
+    ::close_range(3, ~0U, 0);
     if (setup.ignoredSignal != 0) ::signal(setup.ignoredSignal, SIG_IGN);
     if (!setup.workingFolder.empty() && ::chdir(setup.workingFolder.c_str()) != 0) ::_exit(127);
     if (setup.maxOpenFiles > 0) {
