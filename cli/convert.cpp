@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -10,6 +9,7 @@
 #include "android_names.h"
 #include "android_words.h"
 #include "dry_run_file_system.h"
+#include "error_lines.h"
 #include "progress_line.h"
 #include "refusal_words.h"
 #include "report.h"
@@ -41,31 +41,22 @@ std::string problemWith(const std::string& folderText, FileSystem& fileSystem) {
   }
 }
 
-// One resize and a copy of each part: a tree may have a line for every entry.
-void appendAll(std::string& text, std::initializer_list<std::string_view> parts) {
-  std::size_t end = text.size(), size = end;
-  for (std::string_view part : parts) size += part.size();
-  text.resize(size);
-  for (std::string_view part : parts) end += part.copy(text.data() + end, part.size());
-}
-
 // The walk's listener on a command line: a progress line on a terminal,
-// refusals, failed levels, skipped folders and Android problems as lines on
-// standard error, and everything for the report on standard output.
+// refusals, failed levels, skipped folders, recovered entries and Android
+// problems as lines on standard error, and everything for the report on
+// standard output.
 class CommandLineListener final : public AndroidNameListener {
  public:
-  CommandLineListener(Console console, Report& report, ProgressLine& progress, bool listRenames)
-      : console_(console), report_(report), progress_(progress), listRenames_(listRenames) {}
+  CommandLineListener(Console console, Report& report, ErrorLines& lines, ProgressLine& progress, bool listRenames)
+      : console_(console), report_(report), lines_(lines), progress_(progress), listRenames_(listRenames) {}
 
   void EntryListed() override { progress_.update(++listed_, renamed_); }
 
   bool StopRequested() override { return caughtStopSignal() != 0; }
 
   void LevelFailed(std::string_view folderText, std::string_view error) override {
-    writeAndroidLines();
-    progress_.clear();
     const std::string_view cause = error.empty() ? "the conversion of this folder failed" : error;
-    console_.err << "rescase-cli: " << folderPathOf(folderText) << ": " << cause << '\n';
+    lines_.write({"rescase-cli: ", folderPathOf(folderText), ": ", cause});
     report_.levelFailed(folderPathOf(folderText), cause);
   }
 
@@ -77,65 +68,44 @@ class CommandLineListener final : public AndroidNameListener {
   }
 
   void EntryRefused(const Refusal& refusal) override {
-    writeAndroidLines();
-    progress_.clear();
-    console_.err << "refused: " << refusal.path;
-    if (!refusal.lowerCaseName.empty()) console_.err << " -> " << refusal.lowerCaseName;
-    console_.err << ": " << describe(refusal.reason);
-    if (!refusal.detail.empty())
-      console_.err << (refusal.reason == RefusalReason::Stranded ? " (" : ": ") << refusal.detail
-                   << (refusal.reason == RefusalReason::Stranded ? ")" : "");
-    console_.err << '\n';
+    const bool named = !refusal.lowerCaseName.empty(), detailed = !refusal.detail.empty();
+    const bool stranded = refusal.reason == RefusalReason::Stranded;
+    lines_.write({"refused: ", refusal.path, named ? " -> " : "", refusal.lowerCaseName, ": ",
+                  describe(refusal.reason), detailed ? (stranded ? " (" : ": ") : "", refusal.detail,
+                  detailed && stranded ? ")" : ""});
     report_.entryRefused(refusal);
   }
 
   void EntryRecovered(std::string_view folderText, std::string_view temporaryName,
                       std::string_view finalName) override {
-    writeAndroidLines();
-    progress_.clear();
     const std::string path = std::string(folderText) + std::string(finalName);
-    console_.err << "recovered: " << path << '\n';
+    lines_.write({"recovered: ", path});
     report_.entryRecovered(path, temporaryName);
   }
 
   void FolderSkipped(std::string_view path, SkipReason reason) override {
-    writeAndroidLines();
-    progress_.clear();
-    console_.err << "skipped: " << path << ": " << describe(reason) << '\n';
+    lines_.write({"skipped: ", path, ": ", describe(reason)});
     report_.folderSkipped(path, reason);
   }
 
   void AndroidProblemFound(const AndroidProblem& problem) override {
     ++androidProblems_;
     const AndroidWords words = describe(problem);
-    appendAll(androidLines_, {"android: ", problem.path, ": ", words.before, problem.detail, words.after, "\n"});
-    if (androidLines_.size() >= kAndroidLinesHeld) writeAndroidLines();
+    lines_.batch({"android: ", problem.path, ": ", words.before, problem.detail, words.after});
     report_.androidProblem(problem);
-  }
-
-  // Standard error is unbuffered, and a tree may hold many names that the
-  // Android build rejects: their lines go out in batches, before any other
-  // line, so that the order stays.
-  void writeAndroidLines() {
-    if (androidLines_.empty()) return;
-    progress_.clear();
-    console_.err << androidLines_;
-    androidLines_.clear();
   }
 
   std::uint64_t androidProblems() const { return androidProblems_; }
 
  private:
-  static constexpr std::size_t kAndroidLinesHeld = 64 * 1024;
-
   Console console_;
   Report& report_;
+  ErrorLines& lines_;
   ProgressLine& progress_;
   bool listRenames_;
   std::uint64_t listed_ = 0;
   std::uint64_t renamed_ = 0;
   std::uint64_t androidProblems_ = 0;
-  std::string androidLines_;
 };
 
 }  // namespace
@@ -145,6 +115,7 @@ int convertFolders(const Options& options, Console console) {
   const std::unique_ptr<Report> report =
       options.json ? jsonReport(console.out, options.dryRun, listRenames) : textReport(console.out, options.dryRun);
   ProgressLine progress(console.errIsTerminal ? &console.err : nullptr);
+  ErrorLines lines(console.err, progress);
   DryRunFileSystem dryRun(nativeFileSystem());
   FileSystem& fileSystem = options.dryRun ? static_cast<FileSystem&>(dryRun) : nativeFileSystem();
 
@@ -152,18 +123,18 @@ int convertFolders(const Options& options, Console console) {
   for (const std::string& folder : options.folders) {
     if (caughtStopSignal() != 0) break;
     if (const std::string problem = problemWith(workingFolderText(folder), fileSystem); !problem.empty()) {
-      console.err << "rescase-cli: " << folder << ": " << problem << '\n';
+      lines.write({"rescase-cli: ", folder, ": ", problem});
       report->folderUnusable(folder, problem);
       status = kUnusable;
       continue;
     }
     report->folderStarted(folder);
-    CommandLineListener listener(console, *report, progress, listRenames);
+    CommandLineListener listener(console, *report, lines, progress, listRenames);
     progress.walkStarted();
     const auto startedAt = ProgressLine::Clock::now();
     const WalkSummary summary = LowerCaseFolderTreeCheckingAndroidNames(folder, listener, fileSystem);
     const auto taken = ProgressLine::Clock::now() - startedAt;
-    listener.writeAndroidLines();
+    lines.flush();
     progress.clear();
     report->folderFinished(summary, taken);
     if (summary.refused > 0 || summary.failedLevels > 0 || (options.strict && listener.androidProblems() > 0))
@@ -172,8 +143,7 @@ int convertFolders(const Options& options, Console console) {
   }
   // Read once: a signal after this line changes nothing that was reported.
   if (const int signal = caughtStopSignal(); signal != 0) {
-    progress.clear();
-    console.err << "rescase-cli: interrupted by " << stopSignalName(signal) << "; the rest was not converted\n";
+    lines.write({"rescase-cli: interrupted by ", stopSignalName(signal), "; the rest was not converted"});
     report->finished(stopSignalName(signal));
     return kInterrupted + signal;
   }
