@@ -35,9 +35,13 @@ struct SignalCase {
   std::uint32_t seed;
 };
 
-std::string caseName(const testing::TestParamInfo<SignalCase>& info) {
-  return volumeName(info.param.volume) + "_" + info.param.name + (info.param.json ? "_Json" : "_Text");
+std::string caseName(const SignalCase& c) {
+  return volumeName(c.volume) + "_" + c.name + (c.json ? "_Json" : "_Text");
 }
+
+std::string caseName(const testing::TestParamInfo<SignalCase>& info) { return caseName(info.param); }
+
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << caseName(c); }
 
 class Stop : public testing::TestWithParam<SignalCase> {};
 
@@ -103,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Points, Stop,
                                          // Every rename goes through a temporary name here.
                                          SignalCase{Volume::Exfat, SIGINT, "SIGINT", true, 4},
                                          SignalCase{Volume::Exfat, SIGTERM, "SIGTERM", false, 5}),
-                         caseName);
+                         [](const testing::TestParamInfo<SignalCase>& info) { return caseName(info); });
 
 TEST(Stop, ASignalIgnoredWhenTheRunStartedStaysIgnored) {
   TempFolder temp;
