@@ -43,7 +43,7 @@ void appendAll(std::string& text, std::initializer_list<std::string_view> parts)
 // The walk's listener on a command line: a progress line on a terminal,
 // refusals, failed levels, skipped folders and Android problems as lines on
 // standard error, and everything for the report on standard output.
-class CommandLineListener final : public AndroidNameListener {
+class CommandLineListener final : public WalkListener, public AndroidProblemListener {
  public:
   CommandLineListener(Console console, Report& report, ProgressLine& progress, bool listRenames)
       : console_(console), report_(report), progress_(progress), listRenames_(listRenames) {}
@@ -140,7 +140,7 @@ int convertFolders(const Options& options, Console console) {
     CommandLineListener listener(console, *report, progress, listRenames);
     progress.walkStarted();
     const auto startedAt = ProgressLine::Clock::now();
-    const WalkSummary summary = LowerCaseFolderTreeCheckingAndroidNames(folder, listener, fileSystem);
+    const WalkSummary summary = LowerCaseFolderTreeCheckingAndroidNames(folder, listener, listener, fileSystem);
     const auto taken = ProgressLine::Clock::now() - startedAt;
     listener.writeAndroidLines();
     progress.clear();

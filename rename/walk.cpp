@@ -4,7 +4,6 @@
 #include <optional>
 #include <unordered_set>
 
-#include "fingerprint.h"
 #include "lower_case.h"
 
 namespace rescase {
@@ -34,7 +33,7 @@ class Walk {
   void convertTree(const std::string& folderText) {
     std::optional<std::string> unlisted = convertLevel(folderText, nullptr, nullptr);
     if (unlisted)
-      refuse(FolderId{}, std::string(folderPathOf(folderText)), {}, RefusalReason::CannotList, std::move(*unlisted));
+      refuse(std::string(folderPathOf(folderText)), RefusalReason::CannotList, std::move(*unlisted));
   }
 
   WalkSummary summary() const { return summary_; }
@@ -52,32 +51,34 @@ class Walk {
         return std::nullopt;  // nothing there, or a file: nothing to convert
       }
       FolderListing& listing = *opened.listing;
+      // A listing can yield an entry again after it was renamed, under its
+      // new name, and a folder so would be walked twice: the names this
+      // level gave are passed over before anyone hears of them. No entry
+      // that was listed before can hold such a name, as a rename never
+      // replaces one.
+      std::unordered_set<std::string> givenNames;
       while (!summary_.stopped) {
         const Entry* entry = listing.next();
         if (!entry) break;
+        if (!givenNames.empty() && givenNames.contains(entry->name)) continue;
         listener_.EntryListed();
         if (listener_.StopRequested()) {
           summary_.stopped = true;
           break;
         }
         if (entry->name == "." || entry->name == "..") continue;
+        std::string finalName;
         if (!listing.isFolder(*entry)) {
-          listener_.EntryFinished(folderText, lowerCaseEntry(listing, *entry, folderText));
+          finalName = lowerCaseEntry(listing, *entry, folderText);
+          listener_.EntryFinished(folderText, finalName);
         } else if (isRepositoryMetadata(listing, *entry)) {
-          skip(listing.id(), folderText + entry->name, entry->name, SkipReason::RepositoryMetadata);
+          listener_.FolderSkipped(folderText + entry->name, SkipReason::RepositoryMetadata);
           listener_.EntryFinished(folderText, entry->name);
+          continue;
         } else {
-          const std::string subFolderText = folderText + entry->name + kSeparator;
-          listener_.FolderEntered(subFolderText);
-          std::optional<std::string> unlisted = convertLevel(subFolderText, &listing, entry);
-          // A stopped walk renames nothing more, the folders it is in neither.
-          const std::string finalName =
-              summary_.stopped ? entry->name : lowerCaseEntry(listing, *entry, folderText);
-          if (unlisted)
-            refuse(listing.id(), folderText + finalName, entry->name, RefusalReason::CannotList,
-                   std::move(*unlisted));
-          listener_.FolderLeft(subFolderText, finalName);
+          finalName = convertSubFolder(listing, *entry, folderText);
         }
+        if (finalName != entry->name) givenNames.insert(std::move(finalName));
       }
     } catch (const std::exception& fault) {
       levelFailed(folderText, fault.what());
@@ -93,13 +94,33 @@ class Walk {
     listener_.LevelFailed(folderText, error);
   }
 
+  // The folder `folder` of `listing`: its contents, then its own rename;
+  // the name it ends with.
+  std::string convertSubFolder(FolderListing& listing, const Entry& folder, const std::string& folderText) {
+    const std::string subFolderText = folderText + folder.name + kSeparator;
+    listener_.FolderEntered(subFolderText);
+    // Owed from here on, also when a fault ends this level: the folder then
+    // keeps the name it was entered with.
+    std::string finalName = folder.name;
+    try {
+      std::optional<std::string> unlisted = convertLevel(subFolderText, &listing, &folder);
+      // A stopped walk renames nothing more, the folders it is in neither.
+      if (!summary_.stopped) finalName = lowerCaseEntry(listing, folder, folderText);
+      // Refused its rename too, it has two reports.
+      if (unlisted) refuse(folderText + finalName, RefusalReason::CannotList, std::move(*unlisted));
+    } catch (...) {
+      listener_.FolderLeft(subFolderText, finalName);
+      throw;
+    }
+    listener_.FolderLeft(subFolderText, finalName);
+    return finalName;
+  }
+
   // Renames the entry to its lower-case form; the name it ends with.
   std::string lowerCaseEntry(FolderListing& listing, const Entry& entry, const std::string& folderText) {
-    // Also what makes an entry that a listing yields again, under the name
-    // it was just given, change nothing.
     if (!hasCapitals(entry.name)) return entry.name;
     if (!isValidUtf8(entry.name)) {
-      refuse(listing.id(), folderText + entry.name, entry.name, RefusalReason::NotValidText, {});
+      refuse(folderText + entry.name, RefusalReason::NotValidText, {});
       return entry.name;
     }
     std::string lowered = lowerCaseForm(entry.name);
@@ -113,41 +134,18 @@ class Walk {
       case RenameResult::Outcome::Refused: break;
     }
     const std::string finalName = result.reason == RefusalReason::Stranded ? result.strandedAs : entry.name;
-    refuse(listing.id(), folderText + entry.name, entry.name, result.reason, std::move(result.strandedAs),
-           std::move(lowered));
+    refuse(folderText + entry.name, result.reason, std::move(result.strandedAs), std::move(lowered));
     return finalName;
   }
 
-  enum class Report : char { Refusal, CannotList, Skip };
-
-  // A listing can yield an entry again after it was renamed, and then a
-  // sub-folder is walked a second time, under its new name: each refusal and
-  // each skip is reported once, by the folder that holds the entry and the
-  // entry's name, which the second walk sees again. A folder that cannot be
-  // listed may also be refused its rename: two refusals of one entry.
-  void refuse(FolderId folder, std::string path, std::string_view name, RefusalReason reason, std::string detail,
-              std::string lowered = {}) {
-    if (!firstReport(folder, name, reason == RefusalReason::CannotList ? Report::CannotList : Report::Refusal))
-      return;
+  void refuse(std::string path, RefusalReason reason, std::string detail, std::string lowered = {}) {
     ++summary_.refused;
     listener_.EntryRefused(Refusal{std::move(path), std::move(lowered), reason, std::move(detail)});
-  }
-
-  void skip(FolderId folder, const std::string& path, std::string_view name, SkipReason reason) {
-    if (firstReport(folder, name, Report::Skip)) listener_.FolderSkipped(path, reason);
-  }
-
-  bool firstReport(FolderId folder, std::string_view name, Report report) {
-    const char kind = char(report);
-    return reportedSeen_
-        .insert(Fingerprint().add(folder.volume).add(folder.file).add(name).add(std::string_view(&kind, 1)).value())
-        .second;
   }
 
   WalkListener& listener_;
   FileSystem& fileSystem_;
   WalkSummary summary_;
-  std::unordered_set<std::uint64_t> reportedSeen_;
 };
 
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
@@ -165,6 +163,11 @@ std::string workingFolderText(std::string_view folderPath) {
 std::string_view folderPathOf(std::string_view folderText) {
   if (folderText.size() > 1 && folderText.back() == kSeparator) folderText.remove_suffix(1);
   return folderText;
+}
+
+std::string_view folderNameOf(std::string_view folderText) {
+  const std::string_view path = folderPathOf(folderText);
+  return path.substr(path.rfind(kSeparator) + 1);
 }
 
 WalkSummary LowerCaseFolderTree(std::string_view folderPath, WalkListener& listener, FileSystem& fileSystem) {
