@@ -9,10 +9,11 @@
 // when it is left, after its files were judged. A resource folder's files
 // are judged by both names it can end with: its lower-case form, and the
 // name it was entered with, which it keeps when its rename is refused or the
-// walk stops. A problem waits in the list of its folder's level with its
+// walk stops. A problem waits in the list of its folder's level, under the
 // path relative to that folder; when the folder is left, its final name goes
-// in front of each path that still holds, and the list passes to the parent.
-// At the chosen folder a problem goes out.
+// in front of the paths that still hold, and the list passes to the parent.
+// At the chosen folder a problem goes out. Problems in one folder share
+// their path, so they pass up a level at the cost of one.
 
 #include "android_names.h"
 
@@ -26,14 +27,16 @@ namespace {
 
 constexpr std::string_view kRootName = "res";
 
-void prefix(AndroidProblem& problem, std::string_view folderName) {
-  std::string path;
-  path.reserve(folderName.size() + 1 + problem.path.size());
-  path.append(folderName).append(1, kSeparator).append(problem.path);
-  problem.path = std::move(path);
-}
-
 }  // namespace
+
+// Problems in one folder: the folder's path relative to the level whose list
+// holds them (empty for that level's own folder, else ending with a
+// separator), and the problems under their entries' names. A final name
+// goes in front of the path once for all of them.
+struct AndroidNameCheck::Waiting {
+  std::string folder;
+  std::vector<AndroidProblem> problems;
+};
 
 // One open folder, and the problems that wait for its final name, each list
 // by what makes its problems hold.
@@ -44,16 +47,17 @@ struct AndroidNameCheck::Level {
   // Directly inside a folder that may be a root: a resource folder. The
   // chosen folder's level is inside nothing.
   bool inRoot = false;
-  std::string likelyName;  // of a resource folder: its lower-case form
+  // Of a resource folder: its lower-case form, and the name it was entered
+  // with where that has capitals.
+  std::string likelyName, enteredName;
 
-  // Of the entries directly inside: they hold if it is a root.
-  std::vector<AndroidProblem> ifRoot;
-  // Of a resource folder's files, judged by its likely name, and by the
-  // name it was entered with where that differs: they hold if it ends so.
-  std::vector<AndroidProblem> ifLikelyName;
-  std::vector<AndroidProblem> ifEnteredName;
+  // Of a resource folder's files, judged by each of its names: they hold if
+  // it ends with that name.
+  std::vector<AndroidProblem> ifLikelyName, ifEnteredName;
+  // Of the folders directly inside and their files: they hold if it is a root.
+  std::vector<Waiting> ifRoot;
   // From roots further down, which hold whatever its name.
-  std::vector<AndroidProblem> below;
+  std::vector<Waiting> below;
 };
 
 AndroidNameCheck::AndroidNameCheck(AndroidProblemListener& problems) : problems_(problems) {}
@@ -77,10 +81,12 @@ void AndroidNameCheck::FolderEntered(std::string_view folderText) {
   const std::string_view name = folderNameOf(folderText);
   level.mayBeRoot = equalsIgnoringCase(name, kRootName);
   level.inRoot = inRoot;
-  if (inRoot) level.likelyName = lowerCaseForm(name);
+  if (!inRoot) return;
+  level.likelyName = lowerCaseForm(name);
+  if (hasCapitals(name)) level.enteredName = name;
 }
 
-void AndroidNameCheck::EntryFinished(std::string_view folderText, std::string_view finalName) {
+void AndroidNameCheck::EntryFinished(std::string_view, std::string_view finalName) {
   // An entry directly inside a root is judged only if it is a folder; those
   // that the walk does not enter are a repository's own, which the build
   // skips by name.
@@ -88,13 +94,12 @@ void AndroidNameCheck::EntryFinished(std::string_view folderText, std::string_vi
   if (!level.inRoot) return;
   if (std::optional<AndroidProblem> problem = rules_->judgeResourceFile(level.likelyName, finalName))
     level.ifLikelyName.push_back(std::move(*problem));
-  const std::string_view enteredName = folderNameOf(folderText);
-  if (enteredName != level.likelyName)
-    if (std::optional<AndroidProblem> problem = rules_->judgeResourceFile(enteredName, finalName))
+  if (!level.enteredName.empty())
+    if (std::optional<AndroidProblem> problem = rules_->judgeResourceFile(level.enteredName, finalName))
       level.ifEnteredName.push_back(std::move(*problem));
 }
 
-void AndroidNameCheck::FolderLeft(std::string_view folderText, std::string_view finalName) {
+void AndroidNameCheck::FolderLeft(std::string_view, std::string_view finalName) {
   Level left = std::move(levels_.back());
   levels_.pop_back();
   if (left.inRoot) {
@@ -102,44 +107,49 @@ void AndroidNameCheck::FolderLeft(std::string_view folderText, std::string_view 
       chosenFolderIsRoot();
     // A folder that ends with neither name was stranded under a temporary
     // one, which is hidden: the build skips it and everything in it.
-    std::vector<AndroidProblem>* files = finalName == left.likelyName                   ? &left.ifLikelyName
-                                         : finalName == folderNameOf(folderText) ? &left.ifEnteredName
-                                                                                 : nullptr;
-    if (files)
-      for (AndroidProblem& problem : *files) passUp(std::move(problem), finalName, true);
-    if (std::optional<AndroidProblem> problem = rules_->judgeResourceFolder(finalName)) keep(std::move(*problem), true);
+    std::vector<AndroidProblem>* files = finalName == left.likelyName   ? &left.ifLikelyName
+                                         : finalName == left.enteredName ? &left.ifEnteredName
+                                                                         : nullptr;
+    if (files && !files->empty()) passUp({{}, std::move(*files)}, finalName, true);
+    if (std::optional<AndroidProblem> problem = rules_->judgeResourceFolder(finalName))
+      keep({{}, {std::move(*problem)}}, true);
   }
   if (finalName == kRootName)
-    for (AndroidProblem& problem : left.ifRoot) passUp(std::move(problem), finalName, false);
-  for (AndroidProblem& problem : left.below) passUp(std::move(problem), finalName, false);
+    for (Waiting& waiting : left.ifRoot) passUp(std::move(waiting), finalName, false);
+  for (Waiting& waiting : left.below) passUp(std::move(waiting), finalName, false);
 }
 
-// A problem below the folder `folderName` of the innermost level.
-void AndroidNameCheck::passUp(AndroidProblem&& problem, std::string_view folderName, bool ifRoot) {
-  prefix(problem, folderName);
-  keep(std::move(problem), ifRoot);
+// Problems below the folder `folderName` of the innermost level's folder.
+void AndroidNameCheck::passUp(Waiting&& waiting, std::string_view folderName, bool ifRoot) {
+  waiting.folder.insert(0, 1, kSeparator);
+  waiting.folder.insert(0, folderName);
+  keep(std::move(waiting), ifRoot);
 }
 
-// A problem in the innermost level's folder, or below it; `ifRoot`: it holds
+// Problems in the innermost level's folder, or below it; `ifRoot`: they hold
 // only if that folder is a root.
-void AndroidNameCheck::keep(AndroidProblem&& problem, bool ifRoot) {
-  Level& level = levels_.back();
+void AndroidNameCheck::keep(Waiting&& waiting, bool ifRoot) {
   if (levels_.size() == 1 && (!ifRoot || chosenFolderIsRoot_)) {
-    send(problem);
+    send(waiting);
     return;
   }
-  (ifRoot ? level.ifRoot : level.below).push_back(std::move(problem));
+  Level& level = levels_.back();
+  (ifRoot ? level.ifRoot : level.below).push_back(std::move(waiting));
 }
 
 void AndroidNameCheck::chosenFolderIsRoot() {
   chosenFolderIsRoot_ = true;
-  for (AndroidProblem& problem : levels_.front().ifRoot) send(problem);
+  for (Waiting& waiting : levels_.front().ifRoot) send(waiting);
   levels_.front().ifRoot.clear();
 }
 
-void AndroidNameCheck::send(AndroidProblem& problem) {
-  problem.path.insert(0, chosenFolderText_);
-  problems_.AndroidProblemFound(problem);
+void AndroidNameCheck::send(Waiting& waiting) {
+  for (const AndroidProblem& problem : waiting.problems) {
+    sending_.path.assign(chosenFolderText_).append(waiting.folder).append(problem.path);
+    sending_.reason = problem.reason;
+    sending_.detail.assign(problem.detail);
+    problems_.AndroidProblemFound(sending_);
+  }
 }
 
 WalkSummary LowerCaseFolderTreeCheckingAndroidNames(std::string_view folderPath, WalkListener& listener,

@@ -58,18 +58,20 @@ class AndroidNameCheck final : public WalkListener {
   void EntryFinished(std::string_view folderText, std::string_view finalName) override;
 
  private:
+  struct Waiting;
   struct Level;
 
-  void passUp(AndroidProblem&& problem, std::string_view folderName, bool ifRoot);
-  void keep(AndroidProblem&& problem, bool ifRoot);
+  void passUp(Waiting&& waiting, std::string_view folderName, bool ifRoot);
+  void keep(Waiting&& waiting, bool ifRoot);
   void chosenFolderIsRoot();
-  void send(AndroidProblem& problem);
+  void send(Waiting& waiting);
 
   AndroidProblemListener& problems_;
   std::optional<AndroidRules> rules_;
   std::string chosenFolderText_;
   bool chosenFolderIsRoot_ = false;
   std::vector<Level> levels_;  // the chosen folder's, then one for each open folder
+  AndroidProblem sending_{};   // its texts' room is used again and again
 };
 
 // LowerCaseFolderTree, with `listener` hearing it as ever and an

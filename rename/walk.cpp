@@ -2,9 +2,9 @@
 
 #include <exception>
 #include <optional>
-#include <unordered_set>
 
 #include "lower_case.h"
+#include "name_set.h"
 
 namespace rescase {
 namespace {
@@ -56,11 +56,11 @@ class Walk {
       // level gave are passed over before anyone hears of them. No entry
       // that was listed before can hold such a name, as a rename never
       // replaces one.
-      std::unordered_set<std::string> givenNames;
+      NameSet givenNames;
       while (!summary_.stopped) {
         const Entry* entry = listing.next();
         if (!entry) break;
-        if (!givenNames.empty() && givenNames.contains(entry->name)) continue;
+        if (givenNames.contains(entry->name)) continue;
         listener_.EntryListed();
         if (listener_.StopRequested()) {
           summary_.stopped = true;
@@ -78,7 +78,7 @@ class Walk {
         } else {
           finalName = convertSubFolder(listing, *entry, folderText);
         }
-        if (finalName != entry->name) givenNames.insert(std::move(finalName));
+        if (finalName != entry->name) givenNames.insert(finalName);
       }
     } catch (const std::exception& fault) {
       levelFailed(folderText, fault.what());
