@@ -1,9 +1,9 @@
 // The check keeps a stack with one small list of waiting problems per open
 // folder, rather than taking a read-only look at the resource roots after
-// the walk: a dry run predicts names that are never on disk, so a look
-// afterwards would judge the names the real run changes; and the look would
-// list every root a second time, where the stack costs nothing for the
-// entries that are no problem.
+// the walk: a dry run predicts names that are never on disk, and a look
+// afterwards would find the old ones there; and it would list every root a
+// second time, where the stack costs nothing for an entry that is no
+// problem.
 //
 // Contents come before their folder, so a folder's final name is known only
 // when it is left, after its files were judged. A resource folder's files

@@ -15,7 +15,6 @@
 // that could not become "res" is no root. What the build makes of a name in
 // its place is AndroidRules' business (android_rules.h).
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -67,17 +67,15 @@ class Walk {
           break;
         }
         if (entry->name == "." || entry->name == "..") continue;
-        std::string finalName;
-        if (!listing.isFolder(*entry)) {
-          finalName = lowerCaseEntry(listing, *entry, folderText);
-          listener_.EntryFinished(folderText, finalName);
-        } else if (isRepositoryMetadata(listing, *entry)) {
+        const bool isFolder = listing.isFolder(*entry);
+        if (isFolder && isRepositoryMetadata(listing, *entry)) {
           listener_.FolderSkipped(folderText + entry->name, SkipReason::RepositoryMetadata);
           listener_.EntryFinished(folderText, entry->name);
           continue;
-        } else {
-          finalName = convertSubFolder(listing, *entry, folderText);
         }
+        const std::string finalName =
+            isFolder ? convertSubFolder(listing, *entry, folderText) : lowerCaseEntry(listing, *entry, folderText);
+        if (!isFolder) listener_.EntryFinished(folderText, finalName);
         if (finalName != entry->name) givenNames.insert(finalName);
       }
     } catch (const std::exception& fault) {

@@ -28,11 +28,13 @@ namespace fs = std::filesystem;
 
 // Wraps the real file system and remembers which folder's listing the walk
 // read last, so that a fault can be injected at a chosen place; the rename
-// of an entry named `failingRename` fails as with an I/O error.
+// of an entry named `failingRename` fails as with an I/O error, and a folder
+// named `unlistedFolder` cannot be listed.
 class TracingFileSystem : public FileSystem {
  public:
   std::string currentFolder;
   std::string failingRename;
+  std::string unlistedFolder;
 
   OpenedFolder openFolder(const std::string& folderText) override {
     return wrap(nativeFileSystem().openFolder(folderText), folderText);
@@ -48,6 +50,8 @@ class TracingFileSystem : public FileSystem {
       return ForwardingListing::next();
     }
     OpenedFolder openFolder(const Entry& entry) override {
+      if (entry.name == owner_.unlistedFolder)
+        return OpenedFolder::failed(OpenedFolder::Problem::CannotList, "Input/output error");
       return owner_.wrap(ForwardingListing::openFolder(entry), folderText_ + entry.name + kSeparator);
     }
     RenameResult rename(const Entry& entry, std::string_view newName) override {
@@ -110,6 +114,27 @@ TEST(WalkFailure, ShowsTheMessageOnceForEachFailingLevel) {
   EXPECT_EQ(summary.failedLevels, 2u);
   EXPECT_THAT(treeListing(temp.path()), ElementsAre("a/", "a/X.PNG=ax", "b/", "b/Y.PNG=by"));
 }
+
+#ifndef _WIN32
+TEST(WalkFailure, ReportsAFolderThatCannotBeListedAndKeepsItsNameOnceForEach) {
+  TempFolder temp;
+  fs::create_directory(temp / "Sealed");
+  touch(temp / "sealed", "taken");  // names differing only in case need a volume that tells case apart
+  TracingFileSystem fileSystem;
+  fileSystem.unlistedFolder = "Sealed";
+  RecordingListener listener;
+
+  const WalkSummary summary = LowerCaseFolderTree(temp.path().string(), listener, fileSystem);
+
+  EXPECT_EQ(summary.refused, 2u);
+  std::vector<RefusalReason> reasons;
+  for (const Refusal& refusal : listener.refusals) {
+    EXPECT_EQ(refusal.path, (temp / "Sealed").string());
+    reasons.push_back(refusal.reason);
+  }
+  EXPECT_THAT(reasons, testing::UnorderedElementsAre(RefusalReason::NameTaken, RefusalReason::CannotList));
+}
+#endif
 
 // A listener beside the recording one that throws on entering or leaving a
 // chosen folder.
