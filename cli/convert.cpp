@@ -45,7 +45,7 @@ std::string problemWith(const std::string& folderText, FileSystem& fileSystem) {
 // refusals, failed levels, skipped folders, recovered entries and Android
 // problems as lines on standard error, and everything for the report on
 // standard output.
-class CommandLineListener final : public AndroidNameListener {
+class CommandLineListener final : public WalkListener, public AndroidProblemListener {
  public:
   CommandLineListener(Console console, Report& report, ErrorLines& lines, ProgressLine& progress, bool listRenames)
       : console_(console), report_(report), lines_(lines), progress_(progress), listRenames_(listRenames) {}
@@ -132,7 +132,7 @@ int convertFolders(const Options& options, Console console) {
     CommandLineListener listener(console, *report, lines, progress, listRenames);
     progress.walkStarted();
     const auto startedAt = ProgressLine::Clock::now();
-    const WalkSummary summary = LowerCaseFolderTreeCheckingAndroidNames(folder, listener, fileSystem);
+    const WalkSummary summary = LowerCaseFolderTreeCheckingAndroidNames(folder, listener, listener, fileSystem);
     const auto taken = ProgressLine::Clock::now() - startedAt;
     lines.flush();
     progress.clear();

@@ -1,30 +1,24 @@
 #pragma once
 // Names that the Android build rejects even in lower case. The walk makes
-// names lower case; this says which of the names it leaves would still stop
-// a build, and renames nothing further: fixing them is the user's call.
+// names lower case; this check says which of the names it leaves would still
+// stop a build, and renames nothing further: fixing them is the user's call.
 //
-// The rules, as the build applies them:
-// - A resource folder is named after a resource type (anim, animator, color,
-//   drawable, font, interpolator, layout, menu, mipmap, navigation, raw,
-//   transition, values, xml), optionally followed by "-" and qualifiers.
-//   Only the files directly inside one are judged. A folder directly inside
-//   a folder named "res" must be a resource folder.
-// - Names the build skips are never judged: hidden ones (a leading "."),
-//   thumbs.db, picasa.ini, CVS, names ending in "~" or ".scc", and folders
-//   whose name starts with "_".
-// - The extension (from the last ".", but ".9.png" is one) must suit the
-//   folder's type: drawable and mipmap take .xml and images (.png, .9.png,
-//   .jpg, .jpeg, .gif, .bmp, .webp), raw any or none, xml .xml and .xsd, font
-//   .xml, .ttf, .otf and .ttc, every other type .xml; compared without regard
-//   to case.
-// - The name without its extension starts with a letter or "_", holds only
-//   a-z, 0-9 and "_", and is no Java keyword: it becomes a field of the app's
-//   R class. In values folders the files' names are free.
+// Judged are the names where the build reads resources, as the build has
+// them: in a resource root, each folder directly inside, and each file
+// directly inside such a folder. A resource root is a folder named "res" at
+// any depth, or the chosen folder itself when a folder directly inside it
+// begins with a resource type (a folder of exported art, with drawable-hdpi
+// and mipmap-xxhdpi in it). Nothing deeper is judged, nor a folder named like
+// a type anywhere else: a whole app repository holds java/.../layout and
+// assets/raw, which the build never reads as resources. Every name is
+// judged under its final name, after the walk's rename or refusal: a "Res"
+// that could not become "res" is no root. What the build makes of a name in
+// its place is AndroidRules' business (android_rules.h).
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "android_rules.h"
 #include "file_system.h"
@@ -32,33 +26,57 @@
 
 namespace rescase {
 
-class AndroidNameListener;
-class AndroidNameCheck;
-
-// LowerCaseFolderTree, with `listener` hearing it as ever, and every entry's
-// final name judged on the way: an entry whose rename was refused under the
-// name it kept. Memory grows with the problems found, not with the entries.
-WalkSummary LowerCaseFolderTreeCheckingAndroidNames(std::string_view folderPath, AndroidNameListener& listener,
-                                                    FileSystem& fileSystem = nativeFileSystem());
-
-// A walk's listener that judges the names on the way and tells what it
-// finds; walk with LowerCaseFolderTreeCheckingAndroidNames.
-class AndroidNameListener : public WalkListener {
+// What a front end hears of the check.
+class AndroidProblemListener {
  public:
-  AndroidNameListener();
-  ~AndroidNameListener() override;
-
-  void FolderEntered(std::string_view folderText) final;
-  void FolderLeft(std::string_view folderText, std::string_view finalName) final;
-  void EntryFinished(std::string_view folderText, std::string_view finalName) final;
+  virtual ~AndroidProblemListener() = default;
 
   // Each problem once, as soon as every folder on its path has its final
   // name: the path is in final names, the chosen folder's text first.
-  virtual void AndroidProblemFound(const AndroidProblem& /*problem*/) {}
+  virtual void AndroidProblemFound(const AndroidProblem& problem) = 0;
+};
+
+// A walk's listener that judges the names on the way and tells `problems`
+// what it finds; between walkStarted and walkFinished it hears one walk, and
+// then the next. Memory grows with the problems that wait for their folders'
+// final names, not with the entries.
+class AndroidNameCheck final : public WalkListener {
+ public:
+  explicit AndroidNameCheck(AndroidProblemListener& problems);
+  ~AndroidNameCheck() override;
+
+  // Before a walk of `folderPath`, with the rules as the environment sets
+  // them now.
+  void walkStarted(std::string_view folderPath);
+  // After it: what waited on the chosen folder turning out to be a root
+  // goes out, or is dropped when it did not.
+  void walkFinished();
+
+  void FolderEntered(std::string_view folderText) override;
+  void FolderLeft(std::string_view folderText, std::string_view finalName) override;
+  void EntryFinished(std::string_view folderText, std::string_view finalName) override;
 
  private:
-  friend WalkSummary LowerCaseFolderTreeCheckingAndroidNames(std::string_view, AndroidNameListener&, FileSystem&);
-  std::unique_ptr<AndroidNameCheck> check_;
+  struct Waiting;
+  struct Level;
+
+  void passUp(Waiting&& waiting, std::string_view folderName, bool ifRoot);
+  void keep(Waiting&& waiting, bool ifRoot);
+  void chosenFolderIsRoot();
+  void send(Waiting& waiting);
+
+  AndroidProblemListener& problems_;
+  std::optional<AndroidRules> rules_;
+  std::string chosenFolderText_;
+  bool chosenFolderIsRoot_ = false;
+  std::vector<Level> levels_;  // the chosen folder's, then one for each open folder
+  AndroidProblem sending_{};   // its texts' room is used again and again
 };
+
+// LowerCaseFolderTree, with `listener` hearing it as ever and an
+// AndroidNameCheck beside it that tells `problems` what it finds.
+WalkSummary LowerCaseFolderTreeCheckingAndroidNames(std::string_view folderPath, WalkListener& listener,
+                                                    AndroidProblemListener& problems,
+                                                    FileSystem& fileSystem = nativeFileSystem());
 
 }  // namespace rescase

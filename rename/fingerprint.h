@@ -5,8 +5,9 @@
 
 namespace rescase {
 
-// FNV-1a, 64 bits on every platform: std::hash has 32 on 32-bit Windows,
-// too few to tell a hundred thousand paths apart.
+// FNV-1a, 64 bits on every platform: the same digest of the same bytes
+// wherever it is made (std::hash has 32 bits on 32-bit Windows, and may
+// differ from one library to the next).
 class Fingerprint {
  public:
   Fingerprint& add(std::string_view bytes) {

@@ -2,10 +2,9 @@
 
 #include <exception>
 #include <optional>
-#include <unordered_set>
 
-#include "fingerprint.h"
 #include "lower_case.h"
+#include "name_set.h"
 #include "temporary_name.h"
 
 namespace rescase {
@@ -35,7 +34,7 @@ class Walk {
   void convertTree(const std::string& folderText) {
     std::optional<std::string> unlisted = convertLevel(folderText, nullptr, nullptr);
     if (unlisted)
-      refuse(FolderId{}, std::string(folderPathOf(folderText)), {}, RefusalReason::CannotList, std::move(*unlisted));
+      refuse(std::string(folderPathOf(folderText)), RefusalReason::CannotList, std::move(*unlisted));
   }
 
   WalkSummary summary() const { return summary_; }
@@ -53,32 +52,32 @@ class Walk {
         return std::nullopt;  // nothing there, or a file: nothing to convert
       }
       FolderListing& listing = *opened.listing;
+      // A listing can yield an entry again after it was renamed, under its
+      // new name, and a folder so would be walked twice: the names this
+      // level gave are passed over before anyone hears of them. No entry
+      // that was listed before can hold such a name, as a rename never
+      // replaces one.
+      NameSet givenNames;
       while (!summary_.stopped) {
         const Entry* entry = listing.next();
         if (!entry) break;
+        if (givenNames.contains(entry->name)) continue;
         listener_.EntryListed();
         if (listener_.StopRequested()) {
           summary_.stopped = true;
           break;
         }
         if (entry->name == "." || entry->name == "..") continue;
-        if (!listing.isFolder(*entry)) {
-          listener_.EntryFinished(folderText, lowerCaseEntry(listing, *entry, folderText));
-        } else if (isRepositoryMetadata(listing, *entry)) {
-          skip(listing.id(), folderText + entry->name, entry->name, SkipReason::RepositoryMetadata);
+        const bool isFolder = listing.isFolder(*entry);
+        if (isFolder && isRepositoryMetadata(listing, *entry)) {
+          listener_.FolderSkipped(folderText + entry->name, SkipReason::RepositoryMetadata);
           listener_.EntryFinished(folderText, entry->name);
-        } else {
-          const std::string subFolderText = folderText + entry->name + kSeparator;
-          listener_.FolderEntered(subFolderText);
-          std::optional<std::string> unlisted = convertLevel(subFolderText, &listing, entry);
-          // A stopped walk renames nothing more, the folders it is in neither.
-          const std::string finalName =
-              summary_.stopped ? entry->name : lowerCaseEntry(listing, *entry, folderText);
-          if (unlisted)
-            refuse(listing.id(), folderText + finalName, entry->name, RefusalReason::CannotList,
-                   std::move(*unlisted));
-          listener_.FolderLeft(subFolderText, finalName);
+          continue;
         }
+        const std::string finalName =
+            isFolder ? convertSubFolder(listing, *entry, folderText) : lowerCaseEntry(listing, *entry, folderText);
+        if (!isFolder) listener_.EntryFinished(folderText, finalName);
+        if (finalName != entry->name) givenNames.insert(finalName);
       }
     } catch (const std::exception& fault) {
       levelFailed(folderText, fault.what());
@@ -94,15 +93,35 @@ class Walk {
     listener_.LevelFailed(folderText, error);
   }
 
+  // The folder `folder` of `listing`: its contents, then its own rename;
+  // the name it ends with.
+  std::string convertSubFolder(FolderListing& listing, const Entry& folder, const std::string& folderText) {
+    const std::string subFolderText = folderText + folder.name + kSeparator;
+    listener_.FolderEntered(subFolderText);
+    // Owed from here on, also when a fault ends this level: the folder then
+    // keeps the name it was entered with.
+    std::string finalName = folder.name;
+    try {
+      std::optional<std::string> unlisted = convertLevel(subFolderText, &listing, &folder);
+      // A stopped walk renames nothing more, the folders it is in neither.
+      if (!summary_.stopped) finalName = lowerCaseEntry(listing, folder, folderText);
+      // Refused its rename too, it has two reports.
+      if (unlisted) refuse(folderText + finalName, RefusalReason::CannotList, std::move(*unlisted));
+    } catch (...) {
+      listener_.FolderLeft(subFolderText, finalName);
+      throw;
+    }
+    listener_.FolderLeft(subFolderText, finalName);
+    return finalName;
+  }
+
   // Renames the entry to its lower-case form; the name it ends with.
   std::string lowerCaseEntry(FolderListing& listing, const Entry& entry, const std::string& folderText) {
     if (const std::optional<ParkedName> parked = parseTemporaryName(entry.name))
       return recoverEntry(listing, entry, folderText, *parked);
-    // Also what makes an entry that a listing yields again, under the name
-    // it was just given, change nothing.
     if (!hasCapitals(entry.name)) return entry.name;
     if (!isValidUtf8(entry.name)) {
-      refuse(listing.id(), folderText + entry.name, entry.name, RefusalReason::NotValidText, {});
+      refuse(folderText + entry.name, RefusalReason::NotValidText, {});
       return entry.name;
     }
     std::string lowered = lowerCaseForm(entry.name);
@@ -117,8 +136,8 @@ class Walk {
     }
     const bool stranded = result.reason == RefusalReason::Stranded;
     const std::string finalName = stranded ? result.detail : entry.name;
-    refuse(listing.id(), folderText + entry.name, entry.name, result.reason,
-           stranded ? folderText + finalName : std::move(result.detail), std::move(lowered));
+    refuse(folderText + entry.name, result.reason, stranded ? folderText + finalName : std::move(result.detail),
+           std::move(lowered));
     return finalName;
   }
 
@@ -130,7 +149,7 @@ class Walk {
                            const ParkedName& parked) {
     const std::string oldName(parked.oldName);
     if (!parked.whole) {
-      refuse(listing.id(), folderText + oldName + "…", entry.name, RefusalReason::Stranded, folderText + entry.name);
+      refuse(folderText + oldName + "…", RefusalReason::Stranded, folderText + entry.name);
       return entry.name;
     }
     std::string lowered = lowerCaseForm(oldName);
@@ -140,48 +159,23 @@ class Walk {
       if (result.outcome == RenameResult::Outcome::Renamed) {
         ++summary_.recovered;
         listener_.EntryRecovered(folderText, entry.name, name);
-        // Under the old name, keyed as the entry a listing yields again.
-        if (name == oldName)
-          refuse(listing.id(), folderText + oldName, oldName, RefusalReason::NameTaken, {}, std::move(lowered));
+        if (name == oldName) refuse(folderText + oldName, RefusalReason::NameTaken, {}, std::move(lowered));
         return name;
       }
       if (!result.isNameTaken()) break;
     }
-    refuse(listing.id(), folderText + oldName, entry.name, RefusalReason::Stranded, folderText + entry.name,
-           std::move(lowered));
+    refuse(folderText + oldName, RefusalReason::Stranded, folderText + entry.name, std::move(lowered));
     return entry.name;
   }
 
-  enum class Report : char { Refusal, CannotList, Skip };
-
-  // A listing can yield an entry again after it was renamed, and then a
-  // sub-folder is walked a second time, under its new name: each refusal and
-  // each skip is reported once, by the folder that holds the entry and the
-  // entry's name, which the second walk sees again. A folder that cannot be
-  // listed may also be refused its rename: two refusals of one entry.
-  void refuse(FolderId folder, std::string path, std::string_view name, RefusalReason reason, std::string detail,
-              std::string lowered = {}) {
-    if (!firstReport(folder, name, reason == RefusalReason::CannotList ? Report::CannotList : Report::Refusal))
-      return;
+  void refuse(std::string path, RefusalReason reason, std::string detail, std::string lowered = {}) {
     ++summary_.refused;
     listener_.EntryRefused(Refusal{std::move(path), std::move(lowered), reason, std::move(detail)});
-  }
-
-  void skip(FolderId folder, const std::string& path, std::string_view name, SkipReason reason) {
-    if (firstReport(folder, name, Report::Skip)) listener_.FolderSkipped(path, reason);
-  }
-
-  bool firstReport(FolderId folder, std::string_view name, Report report) {
-    const char kind = char(report);
-    return reportedSeen_
-        .insert(Fingerprint().add(folder.volume).add(folder.file).add(name).add(std::string_view(&kind, 1)).value())
-        .second;
   }
 
   WalkListener& listener_;
   FileSystem& fileSystem_;
   WalkSummary summary_;
-  std::unordered_set<std::uint64_t> reportedSeen_;
 };
 
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
@@ -199,6 +193,11 @@ std::string workingFolderText(std::string_view folderPath) {
 std::string_view folderPathOf(std::string_view folderText) {
   if (folderText.size() > 1 && folderText.back() == kSeparator) folderText.remove_suffix(1);
   return folderText;
+}
+
+std::string_view folderNameOf(std::string_view folderText) {
+  const std::string_view path = folderPathOf(folderText);
+  return path.substr(path.rfind(kSeparator) + 1);
 }
 
 WalkSummary LowerCaseFolderTree(std::string_view folderPath, WalkListener& listener, FileSystem& fileSystem) {

@@ -30,9 +30,10 @@ class WalkListener {
   virtual void FolderEntered(std::string_view /*folderText*/) {}
 
   // The folder of a FolderEntered, once it has the name it ends with: after
-  // its contents and its own rename or refusal. Every FolderEntered has one,
-  // also when a fault ended the folder's level; `folderText` is the text
-  // that FolderEntered was given.
+  // its contents and its own rename or refusal. Every FolderEntered that
+  // returned has exactly one, also when a fault ended the folder's level or
+  // the one holding it, and when the walk was stopped; `folderText` is the
+  // text that FolderEntered was given.
   virtual void FolderLeft(std::string_view /*folderText*/, std::string_view /*finalName*/) {}
 
   // Each entry that the walk does not enter (a file, a link, a folder left
@@ -81,10 +82,15 @@ std::string workingFolderText(std::string_view folderPath);
 // names needs, but for a root that is nothing else.
 std::string_view folderPathOf(std::string_view folderText);
 
+// The name of the folder that a folder text names: its last component.
+std::string_view folderNameOf(std::string_view folderText);
+
 // Gives every file and folder below `folderPath`, at every depth, its
 // lower-case name; the folder itself keeps its own. Depth first, contents of
 // a folder before the folder, in listing order, in one pass: each entry is
 // renamed while its folder's listing is open and no list of entries is kept.
+// An entry that a listing yields again, under the name the walk just gave
+// it, is passed over: listeners hear of each entry once.
 // A text that names nothing, or a file, renames nothing and reports nothing.
 // The folders where a version-control system keeps a repository's own files
 // are skipped: renaming anything there would break the repository.

@@ -16,7 +16,7 @@ void ConvertChosenFolder(WindowPlatform& platform, FileSystem& fileSystem) {
     }
     platform.SetFolderLabel(folderLabelFor(*folder));
     WindowReport report(platform);
-    LowerCaseFolderTreeCheckingAndroidNames(*folder, report, fileSystem);
+    LowerCaseFolderTreeCheckingAndroidNames(*folder, report, report, fileSystem);
     platform.ShowMessageBox(kConversionDone);
     if (!report.empty()) platform.ShowMessageBox(report.text());
   } catch (...) {

@@ -20,7 +20,7 @@ inline constexpr std::size_t kEntriesListed = 5;
 // failure box once per failed level, and for the report box after the
 // completion box the entries that keep their names, the folders left alone
 // and the names that would still stop an Android build.
-class WindowReport final : public AndroidNameListener {
+class WindowReport final : public WalkListener, public AndroidProblemListener {
  public:
   explicit WindowReport(WindowPlatform& platform) : platform_(platform) {}
 

@@ -105,5 +105,26 @@ TEST(AndroidNames, AreListedInTheJsonAndADryRunPredictsThem) {
               UnorderedElementsAreArray(objects(problems)));
 }
 
+TEST(AndroidNames, OfAWholeAppRepositoryAreOnlyThoseInItsResourceFolders) {
+  TempFolder temp;
+  const fs::path repository = temp / "MyApp";
+  const fs::path main = repository / "app" / "src" / "main";
+  touch(main / "res" / "Drawable-HDPI" / "Ic-Launcher.PNG", "");
+  touch(main / "res" / "Drawable" / "Layout" / "Icon-Old.png", "");
+  touch(main / "java" / "com" / "example" / "layout" / "MainView.kt", "");
+  touch(main / "assets" / "raw" / "Intro-Video.MP4", "");
+  touch(repository / "Build.Gradle", "");
+  const std::vector<std::string> before = treeListing(repository);
+
+  const CliRun predicted = runCli({"--dry-run", repository.string()});
+
+  EXPECT_EQ(predicted.status, 0);
+  EXPECT_EQ(treeListing(repository), before);
+  EXPECT_THAT(linesOf(predicted.err),
+              testing::ElementsAre("android: " + (main / "res" / "drawable-hdpi" / "ic-launcher.png").string() +
+                                   ": '-' is not allowed in a resource name (only a-z, 0-9 and _)"));
+  EXPECT_THAT(linesOf(withoutTime(predicted.out)).back(), testing::HasSubstr(", android problems 1, T s (dry run)"));
+}
+
 }  // namespace
 }  // namespace rescase::test

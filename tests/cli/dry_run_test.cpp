@@ -87,8 +87,10 @@ TEST_P(DryRun, ChangesNothingAndForetellsTheRenamesAndRefusalsOfTheRealRun) {
   EXPECT_EQ(predicted.refusals, real.refusals);
   EXPECT_EQ(predicted.status, real.status);
   const std::string refused = ignoresCase ? "0" : "4";
-  // The refused Icon_Big.PNG keeps a capital, which the Android build rejects.
-  const std::string android = ignoresCase ? "" : ", android problems 1";
+  // Res is a resource root by the folders of resource types in it: the
+  // refused Icon_Big.PNG keeps a capital, which the Android build rejects,
+  // and so does Layout, which is then no resource type.
+  const std::string android = ignoresCase ? "" : ", android problems 2";
   EXPECT_EQ(real.summary, res().string() + ": renamed 5, refused " + refused + ", failed levels 0" + android + ", T s");
   EXPECT_EQ(predicted.summary, res().string() + ": would rename 5, would refuse " + refused + ", failed levels 0" +
                                    android + ", T s (dry run)");
@@ -105,7 +107,9 @@ TEST_P(DryRun, ChangesNothingAndForetellsTheRenamesAndRefusalsOfTheRealRun) {
                                                     folder + "Layout -> layout" + taken,
                                                     folder + "X\xFF.PNG: not valid UTF-8",
                                                     "android: " + res().string() + "/drawable-hdpi/Icon_Big.PNG: 'I' "
-                                                    "is not allowed in a resource name (only a-z, 0-9 and _)"));
+                                                    "is not allowed in a resource name (only a-z, 0-9 and _)",
+                                                    "android: " + res().string() + "/Layout: 'Layout' is not a "
+                                                    "resource type: the build reads the files in it as values XML"));
     EXPECT_EQ(real.status, 1);
   }
 }

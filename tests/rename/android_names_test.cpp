@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <set>
 
+#include "listener_fan_out.h"
+#include "recording_listener.h"
+#include "reyielding_file_system.h"
 #include "temp_tree.h"
 
 namespace rescase {
@@ -16,6 +18,7 @@ using test::touch;
 using testing::IsEmpty;
 using testing::UnorderedElementsAreArray;
 namespace fs = std::filesystem;
+using enum AndroidReason;
 
 struct Judged {
   std::string path;
@@ -27,11 +30,6 @@ struct Judged {
   }
 };
 
-std::optional<Judged> judged(const std::optional<AndroidProblem>& problem) {
-  if (!problem) return std::nullopt;
-  return Judged{problem->path, problem->reason, problem->detail};
-}
-
 // The text of a path below `root` as the walk builds it.
 std::string below(const fs::path& root, std::initializer_list<std::string_view> names) {
   std::string text = root.string();
@@ -39,50 +37,125 @@ std::string below(const fs::path& root, std::initializer_list<std::string_view> 
   return text;
 }
 
-struct RecordingListener : AndroidNameListener {
+struct ProblemRecorder : AndroidProblemListener {
   std::vector<Judged> problems;
-  void AndroidProblemFound(const AndroidProblem& problem) override { problems.push_back(*judged(problem)); }
+  void AndroidProblemFound(const AndroidProblem& problem) override {
+    problems.push_back({problem.path, problem.reason, problem.detail});
+  }
 };
 
-std::vector<Judged> problemsFound(const fs::path& folder) {
-  RecordingListener listener;
-  LowerCaseFolderTreeCheckingAndroidNames(folder.string(), listener);
-  return listener.problems;
+std::vector<Judged> problemsFound(const fs::path& folder, FileSystem& fileSystem = nativeFileSystem()) {
+  ProblemRecorder problems;
+  WalkListener silent;
+  LowerCaseFolderTreeCheckingAndroidNames(folder.string(), silent, problems, fileSystem);
+  return problems.problems;
 }
 
-TEST(LowerCaseFolderTreeCheckingAndroidNames, ReportsEachProblemUnderItsPathInFinalNames) {
+TEST(LowerCaseFolderTreeCheckingAndroidNames, JudgesWhatLiesInAResFolderUnderItsPathInFinalNames) {
+  // A whole app repository: only res is read as resources by the build.
   TempFolder temp;
   const fs::path project = temp / "Project";
-  touch(project / "App" / "Res" / "Drawable-HDPI" / "Bad Name.PNG", "");
-  touch(project / "App" / "Res" / "Drawable-HDPI" / "2x.png", "");
-  touch(project / "App" / "Res" / "Drawable-HDPI" / "Icon.PNG", "");
-  touch(project / "App" / "Res" / "Drawable-HDPI" / "._Icon.PNG", "");
-  touch(project / "App" / "Res" / "Values" / "Strings-Main.XML", "");
-  touch(project / "App" / "Res" / "Layout" / "New.xml", "");
-  touch(project / "App" / "Res" / "Images" / "Bad Name.PNG", "");
-  touch(project / "App" / "Res" / "_Old" / "Bad Name.PNG", "");
-  touch(project / "App" / "Assets" / "Bad Name.PNG", "");
+  const fs::path res = project / "App" / "Src" / "Main" / "Res";
+  touch(res / "Drawable-HDPI" / "Bad Name.PNG", "");
+  touch(res / "Drawable-HDPI" / "2x.png", "");
+  touch(res / "Drawable-HDPI" / "Icon.PNG", "");
+  touch(res / "Drawable-HDPI" / "._Icon.PNG", "");
+  touch(res / "Drawable" / "Layout" / "Bad-Icon.PNG", "");  // deeper than a resource folder
+  touch(res / "Values" / "Strings-Main.XML", "");
+  touch(res / "Layout" / "New.xml", "");
+  touch(res / "Images-Old" / "Bad Name.PNG", "");
+  touch(res / "_Old" / "Bad Name.PNG", "");
+  touch(res / "Top-Level.PNG", "");  // a file directly inside res
+  touch(project / "App" / "Src" / "Main" / "Java" / "Com" / "Example" / "Layout" / "MainView.kt", "");
+  touch(project / "App" / "Src" / "Main" / "Assets" / "Raw" / "Intro-Video.MP4", "");
+  touch(project / "Docs" / "Drawable" / "Bad Name.PNG", "");
 
-  using enum AndroidReason;
+  const std::vector<std::string_view> finalRes = {"app", "src", "main", "res"};
+  const auto inRes = [&](std::initializer_list<std::string_view> names) {
+    std::vector<std::string_view> path = finalRes;
+    path.insert(path.end(), names);
+    std::string text = project.string();
+    for (std::string_view name : path) (text += kSeparator) += name;
+    return text;
+  };
   EXPECT_THAT(problemsFound(project), UnorderedElementsAreArray(std::vector<Judged>{
-                                          {below(project, {"app", "res", "drawable-hdpi", "bad name.png"}), BadCharacter, " "},
-                                          {below(project, {"app", "res", "drawable-hdpi", "2x.png"}), BadStart, "2"},
-                                          {below(project, {"app", "res", "layout", "new.xml"}), JavaKeyword, "new"},
-                                          {below(project, {"app", "res", "images"}), NotAResourceType, "images"},
+                                          {inRes({"drawable-hdpi", "bad name.png"}), BadCharacter, " "},
+                                          {inRes({"drawable-hdpi", "2x.png"}), BadStart, "2"},
+                                          {inRes({"layout", "new.xml"}), JavaKeyword, "new"},
+                                          {inRes({"images-old"}), NotAResourceType, "images"},
                                       }));
 }
 
-TEST(LowerCaseFolderTreeCheckingAndroidNames, JudgesTheChosenFolderByItsOwnName) {
+TEST(LowerCaseFolderTreeCheckingAndroidNames, TakesTheChosenFolderForARootWhenAFolderInsideBeginsWithAType) {
   TempFolder temp;
-  touch(temp / "Drawable-HDPI" / "Ic-Launcher.PNG", "");
-  touch(temp / "res" / "Images" / "Ic-Launcher.PNG", "");
+  // Exported art: the chosen folder itself is where the build would read.
+  const fs::path art = temp / "Art";
+  touch(art / "Drawable-HDPI" / "Ic-Launcher.PNG", "");
+  touch(art / "Mipmap-XXHDPI" / "Ic_Launcher.PNG", "");
+  touch(art / "Sources-2024" / "Ic-Launcher.PNG", "");
+  touch(art / "Sources-2024" / "Layout" / "Bad Name.xml", "");
+  // Folders that begin with no type: nothing is judged, wherever they come
+  // in the listing.
+  const fs::path notes = temp / "Notes";
+  touch(notes / "Images-Old" / "Bad Name.PNG", "");
+  touch(notes / "Drawables" / "Bad Name.PNG", "");
 
-  EXPECT_THAT(problemsFound(temp / "Drawable-HDPI"), IsEmpty());  // its name stays, and no type has capitals
-  fs::rename(temp / "Drawable-HDPI", temp / "drawable-hdpi");
-  EXPECT_EQ(problemsFound(temp / "drawable-hdpi"),
-            (std::vector<Judged>{{below(temp / "drawable-hdpi", {"ic-launcher.png"}), AndroidReason::BadCharacter, "-"}}));
+  EXPECT_THAT(problemsFound(art), UnorderedElementsAreArray(std::vector<Judged>{
+                                      {below(art, {"drawable-hdpi", "ic-launcher.png"}), BadCharacter, "-"},
+                                      {below(art, {"sources-2024"}), NotAResourceType, "sources"},
+                                  }));
+  EXPECT_THAT(problemsFound(notes), IsEmpty());
+  // A chosen folder named res is a root by its name.
+  touch(temp / "res" / "Images-Old" / "Logo.png", "");
   EXPECT_EQ(problemsFound(temp / "res"),
-            (std::vector<Judged>{{below(temp / "res", {"images"}), AndroidReason::NotAResourceType, "images"}}));
+            (std::vector<Judged>{{below(temp / "res", {"images-old"}), NotAResourceType, "images"}}));
+}
+
+TEST(LowerCaseFolderTreeCheckingAndroidNames, ReportsAgainOnASecondWalkWithTheSameListeners) {
+  TempFolder temp;
+  const fs::path res = temp / "res";
+  touch(res / "Drawable" / "Bad Name.PNG", "");
+  const std::vector<Judged> expected = {{below(res, {"drawable", "bad name.png"}), BadCharacter, " "}};
+  ProblemRecorder problems;
+  test::RecordingListener listener;
+
+  for (int walk = 1; walk <= 2; ++walk) {
+    SCOPED_TRACE(walk);
+    problems.problems.clear();
+    LowerCaseFolderTreeCheckingAndroidNames(res.string(), listener, problems);
+    EXPECT_EQ(problems.problems, expected);
+  }
+  EXPECT_EQ(listener.renames.size(), 2u);  // the front end's listener heard the walks as ever
+
+  // The check on its own, beside a listener of the caller's, walk after walk.
+  AndroidNameCheck check(problems);
+  ListenerFanOut both{&check, &listener};
+  for (int walk = 1; walk <= 2; ++walk) {
+    SCOPED_TRACE(walk);
+    problems.problems.clear();
+    check.walkStarted(res.string());
+    LowerCaseFolderTree(res.string(), both);
+    check.walkFinished();
+    EXPECT_EQ(problems.problems, expected);
+  }
+}
+
+TEST(LowerCaseFolderTreeCheckingAndroidNames, ReportsAnEntryThatTheListingYieldsAgainOnce) {
+  TempFolder temp;
+  const fs::path project = temp / "Project";
+  touch(project / "Res" / "Drawable" / "Icon-1.PNG", "");
+  touch(project / "Res" / "Drawable" / "Icon-2.PNG", "");
+  touch(project / "Res" / "Images-Old" / "Logo.png", "");
+  test::ReyieldingFileSystem fileSystem;
+
+  const std::vector<Judged> problems = problemsFound(project, fileSystem);
+
+  EXPECT_EQ(fileSystem.yieldedAgain, 6);  // every entry below the chosen folder
+  EXPECT_THAT(problems, UnorderedElementsAreArray(std::vector<Judged>{
+                            {below(project, {"res", "drawable", "icon-1.png"}), BadCharacter, "-"},
+                            {below(project, {"res", "drawable", "icon-2.png"}), BadCharacter, "-"},
+                            {below(project, {"res", "images-old"}), NotAResourceType, "images"},
+                        }));
 }
 
 #ifndef _WIN32
@@ -93,36 +166,28 @@ TEST(LowerCaseFolderTreeCheckingAndroidNames, JudgesAFolderWhoseRenameWasRefused
   const fs::path res = temp / "res";
   touch(res / "Drawable" / "Bad-Name.PNG", "");
   touch(res / "drawable" / "Other-Name.png", "");
-  touch(res / "Layout" / "Res" / "Pictures" / "x.png", "");
-  touch(res / "Layout" / "res" / "Images" / "x.png", "");
+  touch(res / "Layout" / "Res" / "Pictures-Old" / "x.png", "");  // a Res that stays is no root
+  touch(res / "Layout" / "res" / "Images-Old" / "x.png", "");     // but a res at any depth is
   touch(res / "Layout" / "Main-View.xml", "");
 
-  using enum AndroidReason;
   EXPECT_THAT(problemsFound(res), UnorderedElementsAreArray(std::vector<Judged>{
-                                      {below(res, {"Drawable"}), NotAResourceType, "Drawable"},
+                                      {below(res, {"Drawable"}), AndroidRules().judgeResourceFolder("Drawable")->reason,
+                                       "Drawable"},
                                       {below(res, {"drawable", "other-name.png"}), BadCharacter, "-"},
                                       {below(res, {"layout", "main-view.xml"}), BadCharacter, "-"},
-                                      {below(res, {"layout", "res", "images"}), NotAResourceType, "images"},
+                                      {below(res, {"layout", "res", "images-old"}), NotAResourceType, "images"},
                                   }));
-  EXPECT_TRUE(fs::exists(res / "layout" / "Res" / "pictures"));
+  EXPECT_TRUE(fs::exists(res / "layout" / "Res" / "pictures-old"));
 }
 
-TEST(LowerCaseFolderTreeCheckingAndroidNames, ReportsAnEntryThatALongListingYieldsAgainOnce) {
-  // Renaming while the listing is open: a large folder's listing yields many
-  // renamed entries, and a renamed folder's contents, a second time.
+TEST(LowerCaseFolderTreeCheckingAndroidNames, TakesNoChosenFolderForARootByAFolderThatKeptItsCapitals) {
   TempFolder temp;
-  constexpr int kFiles = 5000;
-  for (int i = 0; i < kFiles; ++i) touch(temp / "Drawable" / ("Icon-" + std::to_string(i) + ".PNG"), "");
-  for (int i = 0; i < 300; ++i) fs::create_directory(temp / ("Folder" + std::to_string(i)));
-  touch(temp / "Folder7" / "Drawable" / "Icon-X.PNG", "");
+  touch(temp / "Drawable" / "Icon-1.PNG", "");
+  touch(temp / "drawable", "");  // a file, which Drawable cannot replace
+  touch(temp / "Sources-2024" / "Icon-2.PNG", "");
 
-  const std::vector<Judged> problems = problemsFound(temp.path());
-
-  std::set<std::string> paths;
-  for (const Judged& problem : problems) paths.insert(problem.path);
-  EXPECT_EQ(problems.size(), kFiles + 1u);
-  EXPECT_EQ(paths.size(), kFiles + 1u);
-  EXPECT_TRUE(paths.count(below(temp.path(), {"folder7", "drawable", "icon-x.png"})));
+  EXPECT_THAT(problemsFound(temp.path()), IsEmpty());
+  EXPECT_TRUE(fs::is_directory(temp / "Drawable"));
 }
 #endif
 

@@ -7,6 +7,7 @@
 
 #include "lower_case.h"
 #include "recording_listener.h"
+#include "reyielding_file_system.h"
 #include "temp_tree.h"
 #include "walk.h"
 
@@ -122,54 +123,17 @@ TEST(RepositoryFolder, LinkFileNamedGitIsAnOrdinaryFile) {
   EXPECT_THAT(listener.skipped, IsEmpty());
 }
 
-// Lists the chosen folder twice over, the second time afresh: so a listing
-// may yield entries that were renamed while it was open, under their new
-// names, and the sub-folders among them are walked once more.
-class ListedTwice final : public FileSystem {
- public:
-  OpenedFolder openFolder(const std::string& folderText) override {
-    OpenedFolder opened = nativeFileSystem().openFolder(folderText);
-    if (!opened.listing) return opened;
-    return OpenedFolder::opened(std::make_unique<Listing>(std::move(opened.listing), folderText));
-  }
-
- private:
-  class Listing final : public FolderListing {
-   public:
-    Listing(std::unique_ptr<FolderListing> first, std::string folderText)
-        : current_(std::move(first)), folderText_(std::move(folderText)) {}
-    const Entry* next() override {
-      const Entry* entry = current_->next();
-      if (entry != nullptr || again_) return entry;
-      again_ = true;
-      current_ = std::move(nativeFileSystem().openFolder(folderText_).listing);
-      return current_->next();
-    }
-    bool isFolder(const Entry& entry) override { return current_->isFolder(entry); }
-    OpenedFolder openFolder(const Entry& entry) override { return current_->openFolder(entry); }
-    bool holdsFile(const Entry& folder, std::string_view name) override { return current_->holdsFile(folder, name); }
-    RenameResult rename(const Entry& entry, std::string_view newName) override {
-      return current_->rename(entry, newName);
-    }
-    FolderId id() override { return current_->id(); }
-
-   private:
-    std::unique_ptr<FolderListing> current_;
-    std::string folderText_;
-    bool again_ = false;
-  };
-};
-
-TEST(RepositoryFolder, IsReportedOnceWhenItsParentIsWalkedAgain) {
+TEST(RepositoryFolder, IsReportedOnceWhenTheListingYieldsItsParentAgain) {
   TempFolder temp;
   touch(temp / "Project" / ".git" / "HEAD", "ref: refs/heads/main\n");
   touch(temp / "Project" / "Build.Gradle", "gradle");
-  ListedTwice fileSystem;
+  test::ReyieldingFileSystem fileSystem;
   SkipListener listener;
 
   LowerCaseFolderTree(temp.path().string(), listener, fileSystem);
 
-  EXPECT_EQ(listener.entered.size(), 2u);  // "Project" and then "project"
+  EXPECT_EQ(fileSystem.yieldedAgain, 2);  // build.gradle and project
+  EXPECT_THAT(listener.entered, ElementsAre(workingFolderText((temp / "Project").string())));
   EXPECT_THAT(listener.skipped, ElementsAre((temp / "Project" / ".git").string()));
   EXPECT_THAT(treeListing(temp.path()),
               ElementsAre("project/", "project/.git/", "project/.git/HEAD=ref: refs/heads/main\n",

@@ -139,25 +139,5 @@ TEST(LowerCaseFolderTree, ReportsEachRefusedEntryOfFoldersThatDifferOnlyInCase) 
   EXPECT_EQ(summary.refused, 3u);
 }
 
-TEST(LowerCaseFolderTree, CountsEntriesThatALongListingYieldsAgainOnlyOnce) {
-  // Renaming while the listing is open: a large folder's listing yields many
-  // renamed entries a second time under their new names.
-  TempFolder temp;
-  constexpr int kFiles = 30000, kCollisions = 40;
-  for (int i = 0; i < kFiles; ++i) touch(temp / ("Entry_" + std::to_string(i) + ".PNG"), {});
-  for (int i = 0; i < kCollisions; ++i) touch(temp / ("entry_" + std::to_string(i) + ".png"), "taken");
-  touch(temp / "Sub" / "Clash.PNG", "capital");
-  touch(temp / "Sub" / "clash.png", "lower");
-  RecordingListener listener;
-
-  const WalkSummary summary = LowerCaseFolderTree(temp.path().string(), listener);
-
-  EXPECT_EQ(summary.renamed, kFiles - kCollisions + 1u);
-  EXPECT_EQ(summary.refused, kCollisions + 1u);
-  EXPECT_EQ(listener.refusals.size(), kCollisions + 1u);
-  EXPECT_EQ(listener.renames.size(), summary.renamed);
-  EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), kFiles + kCollisions + 1);
-}
-
 }  // namespace
 }  // namespace rescase

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "recording_listener.h"
+#include "reyielding_file_system.h"
 #include "temp_tree.h"
 
 namespace rescase {
@@ -15,6 +16,7 @@ using test::touch;
 using test::treeListing;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::UnorderedElementsAre;
 namespace fs = std::filesystem;
 
 TEST(LowerCaseFolderTree, ConvertsTheExampleTreeButNotTheChosenFolder) {
@@ -92,6 +94,41 @@ TEST(LowerCaseFolderTree, RenamesNothingAndShowsNothingForATextThatNamesNoFolder
     EXPECT_THAT(listener.failedLevels, IsEmpty()) << text;
   }
   EXPECT_THAT(treeListing(temp.path()), ElementsAre("Icon.PNG=icon"));
+}
+
+TEST(LowerCaseFolderTree, HearsOfAnEntryThatTheListingYieldsAgainUnderItsNewNameOnce) {
+  TempFolder temp;
+  touch(temp / "Top.PNG", "top");
+  touch(temp / "kept.png", "kept");
+  touch(temp / "Sub" / "Inner.PNG", "inner");
+  touch(temp / "Sub" / "Deeper" / "Leaf.PNG", "leaf");
+#ifndef _WIN32
+  touch(temp / "Sub" / "Clash.PNG", "capital");
+  touch(temp / "Sub" / "clash.png", "lower");
+  constexpr int kClashes = 1;
+#else
+  constexpr int kClashes = 0;  // a volume that ignores case holds no such pair
+#endif
+  test::ReyieldingFileSystem fileSystem;
+  RecordingListener listener;
+
+  const WalkSummary summary = LowerCaseFolderTree(temp.path().string(), listener, fileSystem);
+
+  const std::string root = workingFolderText(temp.path().string());
+  // Folder texts as entered, before their own renames.
+  const std::string sub = root + "Sub" + kSeparator, deeper = sub + "Deeper" + kSeparator;
+  EXPECT_EQ(fileSystem.yieldedAgain, 5);  // top.png, inner.png, leaf.png, deeper and sub
+  EXPECT_EQ(summary.renamed, 5u);
+  EXPECT_EQ(listener.renames.size(), 5u);
+  EXPECT_EQ(summary.refused, unsigned(kClashes));
+  EXPECT_EQ(listener.refusals.size(), unsigned(kClashes));
+  std::vector<std::string> finished = {root + "top.png", root + "kept.png", sub + "inner.png", deeper + "leaf.png"};
+  if (kClashes) finished.insert(finished.end(), {sub + "Clash.PNG", sub + "clash.png"});
+  EXPECT_THAT(listener.finished, testing::UnorderedElementsAreArray(finished));
+  EXPECT_THAT(listener.leftFolders, ElementsAre(deeper + " -> deeper", sub + " -> sub"));
+  // The chosen folder lists ., .., Top.PNG, kept.png and Sub; Sub ., ..,
+  // Inner.PNG and Deeper, and the two that clash; Deeper ., .. and Leaf.PNG.
+  EXPECT_EQ(listener.pumpCalls, 5 + 4 + 2 * kClashes + 3);
 }
 
 }  // namespace

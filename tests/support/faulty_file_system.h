@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cerrno>
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <system_error>
 #include <string>
 #include <utility>
 
@@ -14,11 +16,12 @@ namespace rescase::test {
 // The real file system with faults at chosen folders, each named by its text
 // as the walk builds it (ending in the separator): those in `unlisted`
 // cannot be listed, and the listings of those in `failing` throw at their
-// first entry. `currentFolder` is the folder whose listing the walk read
-// last, so that a test can inject a fault of its own at a chosen place.
+// first entry; the renames of entries named in `failingRenames` fail as
+// with an I/O error. `currentFolder` is the folder whose listing the walk
+// read last, so that a test can inject a fault of its own at a chosen place.
 class FaultyFileSystem final : public FileSystem {
  public:
-  std::set<std::string> unlisted, failing;
+  std::set<std::string> unlisted, failing, failingRenames;
   std::string currentFolder;
 
   OpenedFolder openFolder(const std::string& folderText) override {
@@ -37,6 +40,10 @@ class FaultyFileSystem final : public FileSystem {
     }
     OpenedFolder openFolder(const Entry& entry) override {
       return owner_.open(folderText_ + entry.name + kSeparator, [&] { return ForwardingListing::openFolder(entry); });
+    }
+    RenameResult rename(const Entry& entry, std::string_view newName) override {
+      if (owner_.failingRenames.contains(entry.name)) throw std::system_error(EIO, std::generic_category(), "rename");
+      return ForwardingListing::rename(entry, newName);
     }
 
    private:
