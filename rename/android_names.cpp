@@ -21,6 +21,7 @@
 
 #include "listener_fan_out.h"
 #include "lower_case.h"
+#include "temporary_name.h"
 
 namespace rescase {
 namespace {
@@ -78,7 +79,11 @@ void AndroidNameCheck::walkFinished() { levels_.clear(); }
 void AndroidNameCheck::FolderEntered(std::string_view folderText) {
   const bool inRoot = levels_.back().mayBeRoot;
   Level& level = levels_.emplace_back();
-  const std::string_view name = folderNameOf(folderText);
+  std::string_view name = folderNameOf(folderText);
+  // A folder under the temporary name of a rename that was cut short gets
+  // its lower-case name back, or its old one, when the walk leaves it.
+  if (const std::optional<ParkedName> parked = parseTemporaryName(name); parked && parked->whole)
+    name = parked->oldName;
   level.mayBeRoot = equalsIgnoringCase(name, kRootName);
   level.inRoot = inRoot;
   if (!inRoot) return;

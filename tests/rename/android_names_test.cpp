@@ -158,6 +158,17 @@ TEST(LowerCaseFolderTreeCheckingAndroidNames, ReportsAnEntryThatTheListingYields
                         }));
 }
 
+TEST(LowerCaseFolderTreeCheckingAndroidNames, JudgesFoldersLeftUnderATemporaryNameByTheNamesTheyGetBack) {
+  // A run killed between the two steps of the folders' renames left them so.
+  TempFolder temp;
+  const fs::path project = temp / "Project";
+  touch(project / ".rescase-fedcba9876543210-Res" / ".rescase-0123456789abcdef-Drawable" / "Bad Name.PNG", "");
+
+  EXPECT_THAT(problemsFound(project), UnorderedElementsAreArray(std::vector<Judged>{
+                                          {below(project, {"res", "drawable", "bad name.png"}), BadCharacter, " "},
+                                      }));
+}
+
 #ifndef _WIN32
 // Names that differ only in case need a volume that tells case apart.
 
