@@ -41,8 +41,6 @@ class DryRunListing final : public FolderListing {
     return RenameResult::renamed();
   }
 
-  FolderId id() override { return walked_->id(); }
-
  private:
   std::unique_ptr<FolderListing> walked_;
   std::unordered_set<std::string> takenNames_;

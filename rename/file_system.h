@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,14 +56,6 @@ struct RenameResult {
   bool isNameTaken() const { return outcome == Outcome::Refused && reason == RefusalReason::NameTaken; }
 };
 
-// Which folder a listing lists, whatever path led to it: the same folder
-// reached again under a new spelling has the same id.
-struct FolderId {
-  std::uint64_t volume = 0;
-  std::uint64_t file = 0;
-  bool operator==(const FolderId&) const = default;
-};
-
 class FolderListing;
 
 // A folder opened for listing, or why it could not be.
@@ -114,10 +105,6 @@ class FolderListing {
   // a new name that differs from the old one only in letter case changes the
   // case on disk, also on volumes that ignore case.
   virtual RenameResult rename(const Entry& entry, std::string_view newName) = 0;
-
-  // The listed folder's identity. Asked only now and then (once per refused
-  // entry), so it may cost a system call.
-  virtual FolderId id() = 0;
 };
 
 class FileSystem {

@@ -271,12 +271,6 @@ class PosixListing final : public FolderListing {
     return renames.finalResult(std::move(result));
   }
 
-  FolderId id() override {
-    struct stat status;
-    if (::fstat(::dirfd(dir_), &status) != 0) throwErrno(errno, "examine folder");
-    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
-  }
-
  private:
   // Asked at the first name taken, once per listing.
   bool mayIgnoreCase() {

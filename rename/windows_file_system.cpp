@@ -231,21 +231,6 @@ class WindowsListing final : public FolderListing {
     return resultOf(error, entry.name);
   }
 
-  FolderId id() override {
-    // The handle asks for no access to the contents: backup semantics alone
-    // open a folder, and sharing everything disturbs no other program.
-    const HANDLE folder = ::CreateFileW(folder_.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (folder == INVALID_HANDLE_VALUE) throwWin32(::GetLastError(), "examine " + utf8FromWide(folder_));
-    BY_HANDLE_FILE_INFORMATION information;
-    const bool known = ::GetFileInformationByHandle(folder, &information);
-    const DWORD error = ::GetLastError();
-    ::CloseHandle(folder);
-    if (!known) throwWin32(error, "examine " + utf8FromWide(folder_));
-    return {information.dwVolumeSerialNumber,
-            (std::uint64_t(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
-  }
-
  private:
   std::wstring folder_;
   HANDLE find_;

@@ -19,7 +19,6 @@ class ForwardingListing : public FolderListing {
   OpenedFolder openFolder(const Entry& entry) override { return real_->openFolder(entry); }
   bool holdsFile(const Entry& folder, std::string_view name) override { return real_->holdsFile(folder, name); }
   RenameResult rename(const Entry& entry, std::string_view newName) override { return real_->rename(entry, newName); }
-  FolderId id() override { return real_->id(); }
 
  private:
   std::unique_ptr<FolderListing> real_;
