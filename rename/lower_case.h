@@ -28,10 +28,17 @@ bool hasCapitals(std::basic_string_view<Char> name) {
   return false;
 }
 
+// Into `lowered`, so that a caller that lowers name after name reuses its room.
+template <class Char>
+void assignLowerCaseForm(std::basic_string_view<Char> name, std::basic_string<Char>& lowered) {
+  lowered.assign(name);
+  for (Char& c : lowered) c = lowerCase(c);
+}
+
 template <class Char>
 std::basic_string<Char> lowerCaseForm(std::basic_string_view<Char> name) {
-  std::basic_string<Char> lowered(name);
-  for (Char& c : lowered) c = lowerCase(c);
+  std::basic_string<Char> lowered;
+  assignLowerCaseForm(name, lowered);
   return lowered;
 }
 
@@ -46,6 +53,7 @@ bool equalsIgnoringCase(std::basic_string_view<Char> a, std::basic_string_view<C
 
 inline bool hasCapitals(std::string_view name) { return hasCapitals<char>(name); }
 inline std::string lowerCaseForm(std::string_view name) { return lowerCaseForm<char>(name); }
+inline void assignLowerCaseForm(std::string_view name, std::string& lowered) { assignLowerCaseForm<char>(name, lowered); }
 inline bool equalsIgnoringCase(std::string_view a, std::string_view b) { return equalsIgnoringCase<char>(a, b); }
 
 // One character decoded from the front of a UTF-8 text.
