@@ -1,8 +1,5 @@
 #include "lower_case.h"
 
-#include <cstdint>
-#include <cstring>
-
 namespace rescase {
 
 std::optional<Utf8Character> decodeUtf8(std::string_view text, Surrogates surrogates) {
@@ -35,16 +32,12 @@ std::optional<Utf8Character> decodeUtf8(std::string_view text, Surrogates surrog
 }
 
 bool isValidUtf8(std::string_view text) {
-  constexpr std::uint64_t kTopBits = 0x8080808080808080ull;
   while (!text.empty()) {
     // ASCII, by far the most of any name, without the call, and eight bytes
     // at a time where no byte of them has its top bit.
-    if (std::uint64_t word; text.size() >= sizeof word) {
-      std::memcpy(&word, text.data(), sizeof word);
-      if ((word & kTopBits) == 0) {
-        text.remove_prefix(sizeof word);
-        continue;
-      }
+    if (text.size() >= 8 && (word::load(text.data()) & word::kTopBits) == 0) {
+      text.remove_prefix(8);
+      continue;
     }
     if (static_cast<unsigned char>(text.front()) < 0x80) {
       text.remove_prefix(1);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,10 +23,38 @@ constexpr Char lowerCase(Char c) {
   return isCapital(c) ? Char(c - Char('A') + Char('a')) : c;
 }
 
+// The walk looks at every name it lists and lowers most: UTF-8 names are
+// read eight bytes at a time, as one 64-bit word.
+namespace word {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kTopBits = 0x8080808080808080ull;
+
+inline std::uint64_t load(const char* bytes) {
+  std::uint64_t bytesWord;
+  std::memcpy(&bytesWord, bytes, sizeof bytesWord);
+  return bytesWord;
+}
+
+// The top bit of each byte of `bytes` that is 'A'-'Z'. A byte with its top
+// bit is none; for the others (0x00-0x7F), adding 0x3F sets the top bit from
+// 'A' (0x41) on and adding 0x25 from just past 'Z' (0x5B) on, neither sum
+// reaching the next byte, so the two sums differ there just for a capital.
+inline std::uint64_t capitals(std::uint64_t bytes) {
+  const std::uint64_t low = bytes & ~kTopBits;
+  return ((low + 0x3F * kOnes) ^ (low + 0x25 * kOnes)) & ~bytes & kTopBits;
+}
+
+}  // namespace word
+
 template <class Char>
 bool hasCapitals(std::basic_string_view<Char> name) {
-  for (Char c : name)
-    if (isCapital(c)) return true;
+  std::size_t at = 0;
+  if constexpr (sizeof(Char) == 1)
+    for (; at + 8 <= name.size(); at += 8)
+      if (word::capitals(word::load(name.data() + at)) != 0) return true;
+  for (; at < name.size(); ++at)
+    if (isCapital(name[at])) return true;
   return false;
 }
 
@@ -32,7 +62,16 @@ bool hasCapitals(std::basic_string_view<Char> name) {
 template <class Char>
 void assignLowerCaseForm(std::basic_string_view<Char> name, std::basic_string<Char>& lowered) {
   lowered.assign(name);
-  for (Char& c : lowered) c = lowerCase(c);
+  std::size_t at = 0;
+  if constexpr (sizeof(Char) == 1) {
+    // A capital's top bit moved down twice is 0x20, the bit that makes it small.
+    for (; at + 8 <= lowered.size(); at += 8) {
+      const std::uint64_t bytes = word::load(lowered.data() + at);
+      const std::uint64_t small = bytes | (word::capitals(bytes) >> 2);
+      std::memcpy(lowered.data() + at, &small, sizeof small);
+    }
+  }
+  for (; at < lowered.size(); ++at) lowered[at] = lowerCase(lowered[at]);
 }
 
 template <class Char>

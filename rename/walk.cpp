@@ -142,7 +142,8 @@ class Walk {
       case RenameResult::Outcome::Renamed:
         ++summary_.renamed;
         listener_.EntryRenamed(folderText, entry.name, lowered_);
-        finalName = lowered_;
+        // The two texts trade their rooms, so neither is copied nor grows.
+        finalName.swap(lowered_);
         return;
       case RenameResult::Outcome::Vanished: finalName = entry.name; return;
       case RenameResult::Outcome::Refused: break;
