@@ -152,27 +152,25 @@ RenameResult resultOf(int error, std::string_view name) {
 // away. A rename target is always looked up afresh, so there a name taken
 // goes the two-step way of renameThroughTemporaryName.
 //
-// The system calls take names ending in NUL, which a view need not have: the
-// two names are copied into texts of the listing's, whose room is reused
-// from one rename to the next.
+// The system calls take names ending in NUL, which a view need not have: but
+// for the entry's own name, the names are copied into texts of the
+// listing's, whose room is reused from one rename to the next.
 struct CallNames {
   std::string from, to;
 };
 
 class EntryRenames final : public NoReplaceRenames {
  public:
-  EntryRenames(int dir, std::string_view entryName, CallNames& names)
+  EntryRenames(int dir, const std::string& entryName, CallNames& names)
       : dir_(dir), entryName_(entryName), names_(names) {}
 
   RenameResult renameNoReplace(std::string_view from, std::string_view to) override {
-    names_.from.assign(from);
-    names_.to.assign(to);
     // A name other than the entry's own is a temporary one of the two-step
     // way: the entry keeps the name it is moved to (its new name, or its old
     // one put back) rather than a temporary one.
     const bool keepTo = from != entryName_;
-    const NoReplaceOutcome outcome =
-        rescase::renameNoReplace(dir_, names_.from.c_str(), names_.to.c_str(), keepTo);
+    const char* fromName = keepTo ? names_.from.assign(from).c_str() : entryName_.c_str();
+    const NoReplaceOutcome outcome = rescase::renameNoReplace(dir_, fromName, names_.to.assign(to).c_str(), keepTo);
     if (outcome.secondName == nullptr) return resultOf(outcome.error, from);
     secondName_ = outcome.secondName;
     // Renamed, so that the two-step way goes no further with a name kept.
@@ -187,7 +185,7 @@ class EntryRenames final : public NoReplaceRenames {
 
  private:
   int dir_;
-  std::string_view entryName_;
+  const std::string& entryName_;
   CallNames& names_;
   std::string secondName_;
 };

@@ -16,6 +16,12 @@ bool namesMatch(std::string_view name, std::string_view spelling) {
   return kNamesIgnoreCase ? equalsIgnoringCase(name, spelling) : name == spelling;
 }
 
+// "." or "..", asked of every entry: without the length of a literal and a
+// call to compare.
+bool isDotEntry(std::string_view name) {
+  return !name.empty() && name[0] == '.' && (name.size() == 1 || (name.size() == 2 && name[1] == '.'));
+}
+
 // The folders where a version-control system keeps a repository's own
 // files. Lower-casing names there (HEAD, refs/heads/Feature-X) breaks the
 // repository. A file of such a name, like the .git link of a worktree or a
@@ -69,7 +75,7 @@ class Walk {
           summary_.stopped = true;
           break;
         }
-        if (entry->name == "." || entry->name == "..") continue;
+        if (isDotEntry(entry->name)) continue;
         const bool isFolder = listing.isFolder(*entry);
         if (isFolder && isRepositoryMetadata(listing, *entry)) {
           listener_.FolderSkipped(folderText + entry->name, SkipReason::RepositoryMetadata);
