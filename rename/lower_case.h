@@ -47,14 +47,20 @@ inline std::uint64_t capitals(std::uint64_t bytes) {
 
 }  // namespace word
 
+// A name of eight bytes or more is read in words, the last one ending with
+// the name's last byte and so overlapping the one before it: a byte read
+// twice does no harm, as lowering a small letter leaves it so.
 template <class Char>
 bool hasCapitals(std::basic_string_view<Char> name) {
-  std::size_t at = 0;
-  if constexpr (sizeof(Char) == 1)
-    for (; at + 8 <= name.size(); at += 8)
-      if (word::capitals(word::load(name.data() + at)) != 0) return true;
-  for (; at < name.size(); ++at)
-    if (isCapital(name[at])) return true;
+  if constexpr (sizeof(Char) == 1) {
+    if (name.size() >= 8) {
+      for (std::size_t at = 0; at + 8 < name.size(); at += 8)
+        if (word::capitals(word::load(name.data() + at)) != 0) return true;
+      return word::capitals(word::load(name.data() + name.size() - 8)) != 0;
+    }
+  }
+  for (Char c : name)
+    if (isCapital(c)) return true;
   return false;
 }
 
@@ -62,16 +68,20 @@ bool hasCapitals(std::basic_string_view<Char> name) {
 template <class Char>
 void assignLowerCaseForm(std::basic_string_view<Char> name, std::basic_string<Char>& lowered) {
   lowered.assign(name);
-  std::size_t at = 0;
   if constexpr (sizeof(Char) == 1) {
-    // A capital's top bit moved down twice is 0x20, the bit that makes it small.
-    for (; at + 8 <= lowered.size(); at += 8) {
-      const std::uint64_t bytes = word::load(lowered.data() + at);
-      const std::uint64_t small = bytes | (word::capitals(bytes) >> 2);
-      std::memcpy(lowered.data() + at, &small, sizeof small);
+    if (lowered.size() >= 8) {
+      // A capital's top bit moved down twice is 0x20, the bit that makes it small.
+      const auto lowerWordAt = [&lowered](std::size_t at) {
+        const std::uint64_t bytes = word::load(lowered.data() + at);
+        const std::uint64_t small = bytes | (word::capitals(bytes) >> 2);
+        std::memcpy(lowered.data() + at, &small, sizeof small);
+      };
+      for (std::size_t at = 0; at + 8 < lowered.size(); at += 8) lowerWordAt(at);
+      lowerWordAt(lowered.size() - 8);
+      return;
     }
   }
-  for (; at < lowered.size(); ++at) lowered[at] = lowerCase(lowered[at]);
+  for (Char& c : lowered) c = lowerCase(c);
 }
 
 template <class Char>

@@ -29,19 +29,21 @@ INSTANTIATE_TEST_SUITE_P(Names, LowerCaseForm,
                                          NameCase{"already_lower.png", "already_lower.png"},
                                          NameCase{"", ""}));
 
-// Names are read eight bytes at a time with the rest one by one: every byte
-// value, at every place of a word and of the rest after it, against the
-// plain rule.
+// Names are read eight bytes at a time, the last word overlapping the one
+// before, and names shorter than a word byte by byte: every byte value, at
+// every place in names of such lengths, against the plain rule.
 TEST(LowerCaseForm, TreatsEveryByteAtEveryPlaceByThePlainRule) {
-  for (std::size_t at = 0; at < 13; ++at) {
-    for (int value = 0; value < 256; ++value) {
-      const char byte = static_cast<char>(value);
-      std::string name(13, 'x');
-      name[at] = byte;
-      std::string expected = name;
-      expected[at] = (value >= 'A' && value <= 'Z') ? static_cast<char>(value + 32) : byte;
-      ASSERT_EQ(lowerCaseForm(name), expected) << "byte " << value << " at " << at;
-      ASSERT_EQ(hasCapitals(name), value >= 'A' && value <= 'Z') << "byte " << value << " at " << at;
+  for (std::size_t length : {1, 7, 8, 13, 16}) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (int value = 0; value < 256; ++value) {
+        const char byte = static_cast<char>(value);
+        std::string name(length, 'x');
+        name[at] = byte;
+        std::string expected = name;
+        expected[at] = (value >= 'A' && value <= 'Z') ? static_cast<char>(value + 32) : byte;
+        ASSERT_EQ(lowerCaseForm(name), expected) << "byte " << value << " at " << at << " of " << length;
+        ASSERT_EQ(hasCapitals(name), value >= 'A' && value <= 'Z') << "byte " << value << " at " << at << " of " << length;
+      }
     }
   }
 }
