@@ -102,7 +102,9 @@ bool equalsIgnoringCase(std::basic_string_view<Char> a, std::basic_string_view<C
 
 inline bool hasCapitals(std::string_view name) { return hasCapitals<char>(name); }
 inline std::string lowerCaseForm(std::string_view name) { return lowerCaseForm<char>(name); }
-inline void assignLowerCaseForm(std::string_view name, std::string& lowered) { assignLowerCaseForm<char>(name, lowered); }
+inline void assignLowerCaseForm(std::string_view name, std::string& lowered) {
+  assignLowerCaseForm<char>(name, lowered);
+}
 inline bool equalsIgnoringCase(std::string_view a, std::string_view b) { return equalsIgnoringCase<char>(a, b); }
 
 // One character decoded from the front of a UTF-8 text.

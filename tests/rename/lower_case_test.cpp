@@ -41,8 +41,10 @@ TEST(LowerCaseForm, TreatsEveryByteAtEveryPlaceByThePlainRule) {
         name[at] = byte;
         std::string expected = name;
         expected[at] = (value >= 'A' && value <= 'Z') ? static_cast<char>(value + 32) : byte;
-        ASSERT_EQ(lowerCaseForm(name), expected) << "byte " << value << " at " << at << " of " << length;
-        ASSERT_EQ(hasCapitals(name), value >= 'A' && value <= 'Z') << "byte " << value << " at " << at << " of " << length;
+        const std::string place = "byte " + std::to_string(value) + " at " + std::to_string(at) + " of " +
+                                  std::to_string(length);
+        ASSERT_EQ(lowerCaseForm(name), expected) << place;
+        ASSERT_EQ(hasCapitals(name), value >= 'A' && value <= 'Z') << place;
       }
     }
   }
