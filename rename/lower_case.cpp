@@ -33,7 +33,12 @@ std::optional<Utf8Character> decodeUtf8(std::string_view text, Surrogates surrog
 
 bool isValidUtf8(std::string_view text) {
   while (!text.empty()) {
-    // ASCII, by far the most of any name, without the call.
+    // ASCII, by far the most of any name, without the call, and eight bytes
+    // at a time where no byte of them has its top bit.
+    if (text.size() >= 8 && (word::load(text.data()) & word::kTopBits) == 0) {
+      text.remove_prefix(8);
+      continue;
+    }
     if (static_cast<unsigned char>(text.front()) < 0x80) {
       text.remove_prefix(1);
       continue;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,17 +23,71 @@ constexpr Char lowerCase(Char c) {
   return isCapital(c) ? Char(c - Char('A') + Char('a')) : c;
 }
 
+// The walk looks at every name it lists and lowers most: UTF-8 names are
+// read eight bytes at a time, as one 64-bit word.
+namespace word {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kTopBits = 0x8080808080808080ull;
+
+inline std::uint64_t load(const char* bytes) {
+  std::uint64_t bytesWord;
+  std::memcpy(&bytesWord, bytes, sizeof bytesWord);
+  return bytesWord;
+}
+
+// The top bit of each byte of `bytes` that is 'A'-'Z'. A byte with its top
+// bit is none; for the others (0x00-0x7F), adding 0x3F sets the top bit from
+// 'A' (0x41) on and adding 0x25 from just past 'Z' (0x5B) on, neither sum
+// reaching the next byte, so the two sums differ there just for a capital.
+inline std::uint64_t capitals(std::uint64_t bytes) {
+  const std::uint64_t low = bytes & ~kTopBits;
+  return ((low + 0x3F * kOnes) ^ (low + 0x25 * kOnes)) & ~bytes & kTopBits;
+}
+
+}  // namespace word
+
+// A name of eight bytes or more is read in words, the last one ending with
+// the name's last byte and so overlapping the one before it: a byte read
+// twice does no harm, as lowering a small letter leaves it so.
 template <class Char>
 bool hasCapitals(std::basic_string_view<Char> name) {
+  if constexpr (sizeof(Char) == 1) {
+    if (name.size() >= 8) {
+      for (std::size_t at = 0; at + 8 < name.size(); at += 8)
+        if (word::capitals(word::load(name.data() + at)) != 0) return true;
+      return word::capitals(word::load(name.data() + name.size() - 8)) != 0;
+    }
+  }
   for (Char c : name)
     if (isCapital(c)) return true;
   return false;
 }
 
+// Into `lowered`, so that a caller that lowers name after name reuses its room.
+template <class Char>
+void assignLowerCaseForm(std::basic_string_view<Char> name, std::basic_string<Char>& lowered) {
+  lowered.assign(name);
+  if constexpr (sizeof(Char) == 1) {
+    if (lowered.size() >= 8) {
+      // A capital's top bit moved down twice is 0x20, the bit that makes it small.
+      const auto lowerWordAt = [&lowered](std::size_t at) {
+        const std::uint64_t bytes = word::load(lowered.data() + at);
+        const std::uint64_t small = bytes | (word::capitals(bytes) >> 2);
+        std::memcpy(lowered.data() + at, &small, sizeof small);
+      };
+      for (std::size_t at = 0; at + 8 < lowered.size(); at += 8) lowerWordAt(at);
+      lowerWordAt(lowered.size() - 8);
+      return;
+    }
+  }
+  for (Char& c : lowered) c = lowerCase(c);
+}
+
 template <class Char>
 std::basic_string<Char> lowerCaseForm(std::basic_string_view<Char> name) {
-  std::basic_string<Char> lowered(name);
-  for (Char& c : lowered) c = lowerCase(c);
+  std::basic_string<Char> lowered;
+  assignLowerCaseForm(name, lowered);
   return lowered;
 }
 
@@ -46,6 +102,9 @@ bool equalsIgnoringCase(std::basic_string_view<Char> a, std::basic_string_view<C
 
 inline bool hasCapitals(std::string_view name) { return hasCapitals<char>(name); }
 inline std::string lowerCaseForm(std::string_view name) { return lowerCaseForm<char>(name); }
+inline void assignLowerCaseForm(std::string_view name, std::string& lowered) {
+  assignLowerCaseForm<char>(name, lowered);
+}
 inline bool equalsIgnoringCase(std::string_view a, std::string_view b) { return equalsIgnoringCase<char>(a, b); }
 
 // One character decoded from the front of a UTF-8 text.

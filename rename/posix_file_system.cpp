@@ -151,17 +151,26 @@ RenameResult resultOf(int error, std::string_view name) {
 // from the kernel's cached look-up of the new spelling after the entry moved
 // away. A rename target is always looked up afresh, so there a name taken
 // goes the two-step way of renameThroughTemporaryName.
+//
+// The system calls take names ending in NUL, which a view need not have: but
+// for the entry's own name, the names are copied into texts of the
+// listing's, whose room is reused from one rename to the next.
+struct CallNames {
+  std::string from, to;
+};
+
 class EntryRenames final : public NoReplaceRenames {
  public:
-  EntryRenames(int dir, std::string_view entryName) : dir_(dir), entryName_(entryName) {}
+  EntryRenames(int dir, const std::string& entryName, CallNames& names)
+      : dir_(dir), entryName_(entryName), names_(names) {}
 
   RenameResult renameNoReplace(std::string_view from, std::string_view to) override {
-    const std::string fromName(from), toName(to);
     // A name other than the entry's own is a temporary one of the two-step
     // way: the entry keeps the name it is moved to (its new name, or its old
     // one put back) rather than a temporary one.
     const bool keepTo = from != entryName_;
-    const NoReplaceOutcome outcome = rescase::renameNoReplace(dir_, fromName.c_str(), toName.c_str(), keepTo);
+    const char* fromName = keepTo ? names_.from.assign(from).c_str() : entryName_.c_str();
+    const NoReplaceOutcome outcome = rescase::renameNoReplace(dir_, fromName, names_.to.assign(to).c_str(), keepTo);
     if (outcome.secondName == nullptr) return resultOf(outcome.error, from);
     secondName_ = outcome.secondName;
     // Renamed, so that the two-step way goes no further with a name kept.
@@ -176,7 +185,8 @@ class EntryRenames final : public NoReplaceRenames {
 
  private:
   int dir_;
-  std::string_view entryName_;
+  const std::string& entryName_;
+  CallNames& names_;
   std::string secondName_;
 };
 
@@ -263,7 +273,7 @@ class PosixListing final : public FolderListing {
   }
 
   RenameResult rename(const Entry& entry, std::string_view newName) override {
-    EntryRenames renames(::dirfd(dir_), entry.name);
+    EntryRenames renames(::dirfd(dir_), entry.name, callNames_);
     RenameResult result = renames.renameNoReplace(entry.name, newName);
     // Where the folder tells case apart, a name taken is taken by a
     // different entry: refused at once, without a temporary name.
@@ -280,6 +290,7 @@ class PosixListing final : public FolderListing {
 
   DIR* dir_;
   Entry entry_;
+  CallNames callNames_;
   std::optional<bool> mayIgnoreCase_;
 };
 

@@ -16,6 +16,12 @@ bool namesMatch(std::string_view name, std::string_view spelling) {
   return kNamesIgnoreCase ? equalsIgnoringCase(name, spelling) : name == spelling;
 }
 
+// "." or "..", asked of every entry: without the length of a literal and a
+// call to compare.
+bool isDotEntry(std::string_view name) {
+  return !name.empty() && name[0] == '.' && (name.size() == 1 || (name.size() == 2 && name[1] == '.'));
+}
+
 // The folders where a version-control system keeps a repository's own
 // files. Lower-casing names there (HEAD, refs/heads/Feature-X) breaks the
 // repository. A file of such a name, like the .git link of a worktree or a
@@ -58,6 +64,8 @@ class Walk {
       // that was listed before can hold such a name, as a rename never
       // replaces one.
       NameSet givenNames;
+      // Its room is reused from one entry to the next.
+      std::string finalName;
       while (!summary_.stopped) {
         const Entry* entry = listing.next();
         if (!entry) break;
@@ -67,15 +75,17 @@ class Walk {
           summary_.stopped = true;
           break;
         }
-        if (entry->name == "." || entry->name == "..") continue;
+        if (isDotEntry(entry->name)) continue;
         const bool isFolder = listing.isFolder(*entry);
         if (isFolder && isRepositoryMetadata(listing, *entry)) {
           listener_.FolderSkipped(folderText + entry->name, SkipReason::RepositoryMetadata);
           listener_.EntryFinished(folderText, entry->name);
           continue;
         }
-        const std::string finalName =
-            isFolder ? convertSubFolder(listing, *entry, folderText) : lowerCaseEntry(listing, *entry, folderText);
+        if (isFolder)
+          convertSubFolder(listing, *entry, folderText, finalName);
+        else
+          lowerCaseEntry(listing, *entry, folderText, finalName);
         if (!isFolder) listener_.EntryFinished(folderText, finalName);
         if (finalName != entry->name) givenNames.insert(finalName);
       }
@@ -94,17 +104,18 @@ class Walk {
   }
 
   // The folder `folder` of `listing`: its contents, then its own rename;
-  // the name it ends with.
-  std::string convertSubFolder(FolderListing& listing, const Entry& folder, const std::string& folderText) {
+  // `finalName` gets the name it ends with.
+  void convertSubFolder(FolderListing& listing, const Entry& folder, const std::string& folderText,
+                        std::string& finalName) {
     const std::string subFolderText = folderText + folder.name + kSeparator;
     listener_.FolderEntered(subFolderText);
     // Owed from here on, also when a fault ends this level: the folder then
     // keeps the name it was entered with.
-    std::string finalName = folder.name;
+    finalName = folder.name;
     try {
       std::optional<std::string> unlisted = convertLevel(subFolderText, &listing, &folder);
       // A stopped walk renames nothing more, the folders it is in neither.
-      if (!summary_.stopped) finalName = lowerCaseEntry(listing, folder, folderText);
+      if (!summary_.stopped) lowerCaseEntry(listing, folder, folderText, finalName);
       // Refused its rename too, it has two reports.
       if (unlisted) refuse(folderText + finalName, RefusalReason::CannotList, std::move(*unlisted));
     } catch (...) {
@@ -112,33 +123,42 @@ class Walk {
       throw;
     }
     listener_.FolderLeft(subFolderText, finalName);
-    return finalName;
   }
 
-  // Renames the entry to its lower-case form; the name it ends with.
-  std::string lowerCaseEntry(FolderListing& listing, const Entry& entry, const std::string& folderText) {
-    if (const std::optional<ParkedName> parked = parseTemporaryName(entry.name))
-      return recoverEntry(listing, entry, folderText, *parked);
-    if (!hasCapitals(entry.name)) return entry.name;
+  // Renames the entry to its lower-case form; `finalName` gets the name it
+  // ends with, and only once the rename is over: a fault leaves it as it was.
+  void lowerCaseEntry(FolderListing& listing, const Entry& entry, const std::string& folderText,
+                      std::string& finalName) {
+    if (const std::optional<ParkedName> parked = parseTemporaryName(entry.name)) {
+      finalName = recoverEntry(listing, entry, folderText, *parked);
+      return;
+    }
+    if (!hasCapitals(entry.name)) {
+      finalName = entry.name;
+      return;
+    }
     if (!isValidUtf8(entry.name)) {
       refuse(folderText + entry.name, RefusalReason::NotValidText, {});
-      return entry.name;
+      finalName = entry.name;
+      return;
     }
-    std::string lowered = lowerCaseForm(entry.name);
-    RenameResult result = listing.rename(entry, lowered);
+    assignLowerCaseForm(entry.name, lowered_);
+    RenameResult result = listing.rename(entry, lowered_);
     switch (result.outcome) {
       case RenameResult::Outcome::Renamed:
         ++summary_.renamed;
-        listener_.EntryRenamed(folderText, entry.name, lowered);
-        return lowered;
-      case RenameResult::Outcome::Vanished: return entry.name;
+        listener_.EntryRenamed(folderText, entry.name, lowered_);
+        // The two texts trade their rooms, so neither is copied nor grows.
+        finalName.swap(lowered_);
+        return;
+      case RenameResult::Outcome::Vanished: finalName = entry.name; return;
       case RenameResult::Outcome::Refused: break;
     }
     const bool stranded = result.reason == RefusalReason::Stranded;
-    const std::string finalName = stranded ? result.detail : entry.name;
-    refuse(folderText + entry.name, result.reason, stranded ? folderText + finalName : std::move(result.detail),
-           std::move(lowered));
-    return finalName;
+    std::string keptName = stranded ? result.detail : entry.name;
+    refuse(folderText + entry.name, result.reason, stranded ? folderText + keptName : std::move(result.detail),
+           lowered_);
+    finalName = std::move(keptName);
   }
 
   // An entry under the temporary name of a two-step rename that was cut
@@ -176,6 +196,9 @@ class Walk {
   WalkListener& listener_;
   FileSystem& fileSystem_;
   WalkSummary summary_;
+  // The lower-case form of the entry in hand, its room reused for every
+  // entry of the walk: no level uses it across the walk of another.
+  std::string lowered_;
 };
 
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }

@@ -29,6 +29,27 @@ INSTANTIATE_TEST_SUITE_P(Names, LowerCaseForm,
                                          NameCase{"already_lower.png", "already_lower.png"},
                                          NameCase{"", ""}));
 
+// Names are read eight bytes at a time, the last word overlapping the one
+// before, and names shorter than a word byte by byte: every byte value, at
+// every place in names of such lengths, against the plain rule.
+TEST(LowerCaseForm, TreatsEveryByteAtEveryPlaceByThePlainRule) {
+  for (std::size_t length : {1, 7, 8, 13, 16}) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (int value = 0; value < 256; ++value) {
+        const char byte = static_cast<char>(value);
+        std::string name(length, 'x');
+        name[at] = byte;
+        std::string expected = name;
+        expected[at] = (value >= 'A' && value <= 'Z') ? static_cast<char>(value + 32) : byte;
+        const std::string place = "byte " + std::to_string(value) + " at " + std::to_string(at) + " of " +
+                                  std::to_string(length);
+        ASSERT_EQ(lowerCaseForm(name), expected) << place;
+        ASSERT_EQ(hasCapitals(name), value >= 'A' && value <= 'Z') << place;
+      }
+    }
+  }
+}
+
 TEST(LowerCaseFormUtf16, ChangesOnlyCodeUnitsAToZ) {
   EXPECT_EQ(lowerCaseForm<char16_t>(u"图片A.PNG"), u"图片a.png");
   EXPECT_EQ(lowerCaseForm<char16_t>(u"\U0001F600X"), u"\U0001F600x");  // surrogate pair untouched
@@ -60,6 +81,17 @@ INSTANTIATE_TEST_SUITE_P(
                     Utf8Case{"truncated", "\xE5\x9B", false},
                     Utf8Case{"lone_continuation", "A\x80", false}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// A character that is not ASCII, valid or broken, wherever it falls among
+// the eight-byte words that ASCII is checked in.
+TEST(Utf8Validity, JudgesACharacterAtEveryPlace) {
+  for (std::size_t at = 0; at <= 17; ++at) {
+    const std::string before(at, 'a'), after(17 - at, 'B');
+    EXPECT_TRUE(isValidUtf8(before + "\xE5\x9B\xBE" + after)) << at;
+    EXPECT_FALSE(isValidUtf8(before + "\xE5\x9B" + after)) << at;
+    EXPECT_FALSE(isValidUtf8(before + "\x80" + after)) << at;
+  }
+}
 
 }  // namespace
 }  // namespace rescase
