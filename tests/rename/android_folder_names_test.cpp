@@ -43,6 +43,15 @@ class NoRenames final : public FileSystem {
   }
 };
 
+// The names are UTF-8, as the walk's texts are; a narrow path on Windows
+// would be read in the system's code page.
+fs::path pathOf(std::string_view utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+std::string textOf(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 struct Problems : AndroidProblemListener {
   std::vector<AndroidProblem> found;
   void AndroidProblemFound(const AndroidProblem& problem) override { found.push_back(problem); }
@@ -62,17 +71,18 @@ TEST(AndroidFolderNamesOnDisk, EachGetsTheBuildsVerdictAloneInAResFolder) {
     ++names;
 
     TempFolder temp;
-    fs::create_directories(temp / "res" / std::string(name));
+    const fs::path folder = temp / "res" / pathOf(name);
+    fs::create_directories(folder);
     NoRenames fileSystem;
     Problems problems;
     WalkListener silent;
-    LowerCaseFolderTreeCheckingAndroidNames(temp.path().string(), silent, problems, fileSystem);
+    LowerCaseFolderTreeCheckingAndroidNames(textOf(temp.path()), silent, problems, fileSystem);
 
     if (valid) {
       EXPECT_TRUE(problems.found.empty()) << problems.found.front().path;
     } else {
       ASSERT_EQ(problems.found.size(), 1u);
-      EXPECT_EQ(problems.found.front().path, (temp / "res" / std::string(name)).string());
+      EXPECT_EQ(problems.found.front().path, textOf(folder));
     }
   }
   EXPECT_EQ(names, 96);
