@@ -3,10 +3,11 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "lower_case.h"
 
 namespace rescase {
 
@@ -49,18 +50,12 @@ class NameSet {
     std::uint64_t hash = name.size() * kOdd;
     if (name.size() >= 8) {
       std::size_t at = 0;
-      for (; at + 8 < name.size(); at += 8) hash = mix(hash, load(name.data() + at));
-      hash = mix(hash, load(name.data() + name.size() - 8));
+      for (; at + 8 < name.size(); at += 8) hash = mix(hash, word::load(name.data() + at));
+      hash = mix(hash, word::load(name.data() + name.size() - 8));
     } else {
       for (char c : name) hash = mix(hash, static_cast<unsigned char>(c));
     }
     return hash ^ (hash >> 32);
-  }
-
-  static std::uint64_t load(const char* bytes) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
   }
 
   std::size_t mask() const { return slots_.size() - 1; }

@@ -82,11 +82,12 @@ class Walk {
           listener_.EntryFinished(folderText, entry->name);
           continue;
         }
-        if (isFolder)
+        if (isFolder) {
           convertSubFolder(listing, *entry, folderText, finalName);
-        else
+        } else {
           lowerCaseEntry(listing, *entry, folderText, finalName);
-        if (!isFolder) listener_.EntryFinished(folderText, finalName);
+          listener_.EntryFinished(folderText, finalName);
+        }
         if (finalName != entry->name) givenNames.insert(finalName);
       }
     } catch (const std::exception& fault) {

@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 
+#include "judged_problem.h"
 #include "listener_fan_out.h"
 #include "recording_listener.h"
 #include "reyielding_file_system.h"
@@ -15,20 +16,11 @@ namespace {
 
 using test::TempFolder;
 using test::touch;
+using test::Judged;
 using testing::IsEmpty;
 using testing::UnorderedElementsAreArray;
 namespace fs = std::filesystem;
 using enum AndroidReason;
-
-struct Judged {
-  std::string path;
-  AndroidReason reason;
-  std::string detail;
-  bool operator==(const Judged&) const = default;
-  friend void PrintTo(const Judged& j, std::ostream* os) {
-    *os << j.path << " (" << int(j.reason) << " '" << j.detail << "')";
-  }
-};
 
 // The text of a path below `root` as the walk builds it.
 std::string below(const fs::path& root, std::initializer_list<std::string_view> names) {

@@ -14,24 +14,13 @@
 #include <vector>
 
 #include "android_folder_names.h"
+#include "judged_problem.h"
 
 namespace rescase {
 namespace {
 
-struct Judged {
-  std::string path;
-  AndroidReason reason;
-  std::string detail;
-  bool operator==(const Judged&) const = default;
-  friend void PrintTo(const Judged& j, std::ostream* os) {
-    *os << j.path << " (" << int(j.reason) << " '" << j.detail << "')";
-  }
-};
-
-std::optional<Judged> judged(const std::optional<AndroidProblem>& problem) {
-  if (!problem) return std::nullopt;
-  return Judged{problem->path, problem->reason, problem->detail};
-}
+using test::judged;
+using test::Judged;
 
 struct FileCase {
   std::string folder, file;
