@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "android_names.h"
-#include "walk.h"
+#include "android/names.h"
+#include "rename/walk.h"
 
 namespace {
 

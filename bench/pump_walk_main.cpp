@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 
-#include "walk.h"
+#include "rename/walk.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "walk.h"
+#include "rename/walk.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

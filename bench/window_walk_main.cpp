@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "Unit1.h"
-#include "texts.h"
+#include "ui/qt/Unit1.h"
+#include "ui/texts.h"
 
 namespace {
 

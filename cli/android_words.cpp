@@ -1,4 +1,4 @@
-#include "android_words.h"
+#include "cli/android_words.h"
 
 namespace rescase::cli {
 

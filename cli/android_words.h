@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "android_names.h"
+#include "android/names.h"
 
 namespace rescase::cli {
 

@@ -1,11 +1,11 @@
-#include "command_line.h"
+#include "cli/command_line.h"
 
 #include <algorithm>
 #include <exception>
 #include <ostream>
 
-#include "convert.h"
-#include "options.h"
+#include "cli/convert.h"
+#include "cli/options.h"
 
 namespace rescase::cli {
 namespace {

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "system_output.h"
+#include "cli/system_output.h"
 
 namespace rescase::cli {
 

@@ -1,4 +1,4 @@
-#include "convert.h"
+#include "cli/convert.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,15 +6,15 @@
 #include <string>
 #include <system_error>
 
-#include "android_names.h"
-#include "android_words.h"
-#include "dry_run_file_system.h"
-#include "error_lines.h"
-#include "progress_line.h"
-#include "refusal_words.h"
-#include "report.h"
-#include "stop_signals.h"
-#include "walk.h"
+#include "android/names.h"
+#include "cli/android_words.h"
+#include "cli/dry_run_file_system.h"
+#include "cli/error_lines.h"
+#include "cli/progress_line.h"
+#include "cli/refusal_words.h"
+#include "cli/report.h"
+#include "cli/stop_signals.h"
+#include "rename/walk.h"
 
 namespace rescase::cli {
 namespace {

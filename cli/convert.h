@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "options.h"
+#include "cli/options.h"
 
 namespace rescase::cli {
 

@@ -1,4 +1,4 @@
-#include "dry_run_file_system.h"
+#include "cli/dry_run_file_system.h"
 
 #include <stdexcept>
 #include <unordered_set>

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "file_system.h"
+#include "rename/file_system.h"
 
 namespace rescase::cli {
 

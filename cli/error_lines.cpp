@@ -1,4 +1,4 @@
-#include "error_lines.h"
+#include "cli/error_lines.h"
 
 namespace rescase::cli {
 

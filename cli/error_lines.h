@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "progress_line.h"
+#include "cli/progress_line.h"
 
 namespace rescase::cli {
 

@@ -1,12 +1,12 @@
-#include "report.h"
+#include "cli/report.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "android_words.h"
-#include "json_text.h"
-#include "refusal_words.h"
+#include "cli/android_words.h"
+#include "cli/json_text.h"
+#include "cli/refusal_words.h"
 
 namespace rescase::cli {
 namespace {

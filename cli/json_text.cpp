@@ -1,6 +1,6 @@
-#include "json_text.h"
+#include "cli/json_text.h"
 
-#include "lower_case.h"
+#include "rename/lower_case.h"
 
 namespace rescase::cli {
 namespace {

@@ -1,4 +1,4 @@
-#include "refusal_words.h"
+#include "cli/refusal_words.h"
 
 namespace rescase::cli {
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "refusal.h"
-#include "skip_reason.h"
+#include "rename/refusal.h"
+#include "rename/skip_reason.h"
 
 namespace rescase::cli {
 

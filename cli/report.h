@@ -5,9 +5,9 @@
 #include <ostream>
 #include <string_view>
 
-#include "android_names.h"
-#include "refusal.h"
-#include "walk.h"
+#include "android/names.h"
+#include "rename/refusal.h"
+#include "rename/walk.h"
 
 namespace rescase::cli {
 

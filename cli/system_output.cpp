@@ -1,4 +1,4 @@
-#include "system_output.h"
+#include "cli/system_output.h"
 
 namespace rescase::cli {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "refusal.h"
+#include "rename/refusal.h"
 
 namespace rescase {
 

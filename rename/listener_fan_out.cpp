@@ -1,4 +1,4 @@
-#include "listener_fan_out.h"
+#include "rename/listener_fan_out.h"
 
 #include <exception>
 

@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "walk.h"
+#include "rename/walk.h"
 
 namespace rescase {
 

@@ -1,4 +1,4 @@
-#include "lower_case.h"
+#include "rename/lower_case.h"
 
 namespace rescase {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lower_case.h"
+#include "rename/lower_case.h"
 
 namespace rescase {
 

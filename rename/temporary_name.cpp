@@ -1,7 +1,7 @@
-#include "temporary_name.h"
+#include "rename/temporary_name.h"
 
-#include "fingerprint.h"
-#include "lower_case.h"
+#include "rename/fingerprint.h"
+#include "rename/lower_case.h"
 
 namespace rescase {
 namespace {

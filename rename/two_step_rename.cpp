@@ -1,4 +1,4 @@
-#include "two_step_rename.h"
+#include "rename/two_step_rename.h"
 
 #include <exception>
 #include <mutex>
@@ -7,8 +7,8 @@
 #include <string>
 #include <system_error>
 
-#include "lower_case.h"
-#include "temporary_name.h"
+#include "rename/lower_case.h"
+#include "rename/temporary_name.h"
 
 namespace rescase {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "file_system.h"
+#include "rename/file_system.h"
 
 namespace rescase {
 

@@ -1,11 +1,11 @@
-#include "walk.h"
+#include "rename/walk.h"
 
 #include <exception>
 #include <optional>
 
-#include "lower_case.h"
-#include "name_set.h"
-#include "temporary_name.h"
+#include "rename/lower_case.h"
+#include "rename/name_set.h"
+#include "rename/temporary_name.h"
 
 namespace rescase {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "file_system.h"
-#include "refusal.h"
-#include "skip_reason.h"
+#include "rename/file_system.h"
+#include "rename/refusal.h"
+#include "rename/skip_reason.h"
 
 namespace rescase {
 

@@ -1,8 +1,8 @@
-#include "convert_command.h"
+#include "ui/convert_command.h"
 
-#include "android_names.h"
-#include "texts.h"
-#include "window_report.h"
+#include "android/names.h"
+#include "ui/texts.h"
+#include "ui/window_report.h"
 
 namespace rescase::ui {
 

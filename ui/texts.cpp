@@ -1,6 +1,6 @@
-#include "texts.h"
+#include "ui/texts.h"
 
-#include "maker.h"
+#include "ui/maker.h"
 
 namespace rescase::ui {
 

@@ -1,6 +1,6 @@
-#include "window_report.h"
+#include "ui/window_report.h"
 
-#include "texts.h"
+#include "ui/texts.h"
 
 namespace rescase::ui {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "android_names.h"
-#include "convert_command.h"
-#include "walk.h"
+#include "android/names.h"
+#include "rename/walk.h"
+#include "ui/convert_command.h"
 
 namespace rescase::ui {
 

@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <iterator>
 
-#include "lower_case.h"
-#include "recording_listener.h"
-#include "temp_tree.h"
-#include "volumes.h"
-#include "walk.h"
+#include "rename/lower_case.h"
+#include "rename/walk.h"
+#include "tests/support/recording_listener.h"
+#include "tests/support/temp_tree.h"
+#include "tests/support/volumes.h"
 
 namespace rescase {
 namespace {

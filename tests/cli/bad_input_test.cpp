@@ -4,8 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "run_cli.h"
-#include "temp_tree.h"
+#include "tests/cli/run_cli.h"
+#include "tests/support/temp_tree.h"
 
 namespace rescase::test {
 namespace {

@@ -6,9 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "run_cli.h"
-#include "temp_tree.h"
-#include "under_strace.h"
+#include "tests/cli/run_cli.h"
+#include "tests/cli/under_strace.h"
+#include "tests/support/temp_tree.h"
 
 namespace rescase::test {
 namespace {

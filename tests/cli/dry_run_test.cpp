@@ -7,9 +7,9 @@
 
 #include <memory>
 
-#include "run_cli.h"
-#include "temp_tree.h"
-#include "volumes.h"
+#include "tests/cli/run_cli.h"
+#include "tests/support/temp_tree.h"
+#include "tests/support/volumes.h"
 
 namespace rescase::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tree_on_disk.h"
+#include "tests/support/tree_on_disk.h"
 
 namespace rescase::test {
 

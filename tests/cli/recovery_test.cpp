@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "run_cli.h"
-#include "temp_tree.h"
+#include "tests/cli/run_cli.h"
+#include "tests/support/temp_tree.h"
 
 namespace rescase::test {
 namespace {

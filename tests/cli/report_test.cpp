@@ -9,7 +9,7 @@
 
 #include <sstream>
 
-#include "report.h"
+#include "cli/report.h"
 
 namespace rescase::cli {
 namespace {

@@ -8,8 +8,8 @@
 
 #include <cstdio>
 
-#include "run_cli.h"
-#include "temp_tree.h"
+#include "tests/cli/run_cli.h"
+#include "tests/support/temp_tree.h"
 
 namespace rescase::test {
 namespace {

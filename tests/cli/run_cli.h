@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "cli_output.h"
-#include "tree_on_disk.h"
+#include "tests/cli/cli_output.h"
+#include "tests/support/tree_on_disk.h"
 
 namespace rescase::test {
 

@@ -14,10 +14,10 @@
 #include <random>
 #include <regex>
 
-#include "large_tree.h"
-#include "run_cli.h"
-#include "temp_tree.h"
-#include "volumes.h"
+#include "tests/cli/large_tree.h"
+#include "tests/cli/run_cli.h"
+#include "tests/support/temp_tree.h"
+#include "tests/support/volumes.h"
 
 namespace rescase::test {
 namespace {

@@ -16,13 +16,13 @@
 #include <sstream>
 #include <system_error>
 
-#include "lower_case.h"
-#include "recording_listener.h"
-#include "run_cli.h"
-#include "temp_tree.h"
-#include "temporary_name.h"
-#include "volumes.h"
-#include "walk.h"
+#include "rename/lower_case.h"
+#include "rename/temporary_name.h"
+#include "rename/walk.h"
+#include "tests/cli/run_cli.h"
+#include "tests/support/recording_listener.h"
+#include "tests/support/temp_tree.h"
+#include "tests/support/volumes.h"
 
 namespace rescase::test {
 namespace {

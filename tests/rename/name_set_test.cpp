@@ -1,4 +1,4 @@
-#include "name_set.h"
+#include "rename/name_set.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "lower_case.h"
-#include "recording_listener.h"
-#include "reyielding_file_system.h"
-#include "temp_tree.h"
-#include "walk.h"
+#include "rename/lower_case.h"
+#include "rename/walk.h"
+#include "tests/support/recording_listener.h"
+#include "tests/support/reyielding_file_system.h"
+#include "tests/support/temp_tree.h"
 
 namespace rescase {
 namespace {

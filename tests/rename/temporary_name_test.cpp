@@ -1,11 +1,11 @@
-#include "temporary_name.h"
+#include "rename/temporary_name.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "lower_case.h"
+#include "rename/lower_case.h"
 
 namespace rescase {
 namespace {

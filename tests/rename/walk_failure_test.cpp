@@ -8,12 +8,12 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "faulty_file_system.h"
-#include "listener_fan_out.h"
-#include "lower_case.h"
-#include "recording_listener.h"
-#include "temp_tree.h"
-#include "walk.h"
+#include "rename/listener_fan_out.h"
+#include "rename/lower_case.h"
+#include "rename/walk.h"
+#include "tests/support/faulty_file_system.h"
+#include "tests/support/recording_listener.h"
+#include "tests/support/temp_tree.h"
 
 namespace rescase {
 namespace {

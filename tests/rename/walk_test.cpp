@@ -1,11 +1,11 @@
-#include "walk.h"
+#include "rename/walk.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "recording_listener.h"
-#include "reyielding_file_system.h"
-#include "temp_tree.h"
+#include "tests/support/recording_listener.h"
+#include "tests/support/reyielding_file_system.h"
+#include "tests/support/temp_tree.h"
 
 namespace rescase {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "file_system.h"
-#include "forwarding_listing.h"
+#include "rename/file_system.h"
+#include "tests/support/forwarding_listing.h"
 
 namespace rescase::test {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "walk.h"
+#include "rename/walk.h"
 
 namespace rescase::test {
 

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "tree_on_disk.h"
+#include "tests/support/tree_on_disk.h"
 
 namespace rescase::test {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "file_system.h"
+#include "rename/file_system.h"
 
 namespace rescase::test {
 

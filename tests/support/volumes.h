@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "temp_tree.h"
+#include "tests/support/temp_tree.h"
 
 namespace rescase::test {
 

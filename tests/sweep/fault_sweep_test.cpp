@@ -24,12 +24,12 @@
 #include <random>
 #include <thread>
 
-#include "fault_injection.h"
-#include "run_cli.h"
-#include "sweep_checks.h"
-#include "sweep_tree.h"
-#include "temp_tree.h"
-#include "volumes.h"
+#include "tests/cli/run_cli.h"
+#include "tests/support/temp_tree.h"
+#include "tests/support/volumes.h"
+#include "tests/sweep/fault_injection.h"
+#include "tests/sweep/sweep_checks.h"
+#include "tests/sweep/sweep_tree.h"
 
 namespace rescase::test {
 namespace {

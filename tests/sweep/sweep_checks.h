@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cli_output.h"
-#include "fault_injection.h"
-#include "sweep_tree.h"
+#include "tests/cli/cli_output.h"
+#include "tests/sweep/fault_injection.h"
+#include "tests/sweep/sweep_tree.h"
 
 namespace rescase::test {
 

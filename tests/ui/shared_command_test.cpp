@@ -10,13 +10,13 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "convert_command.h"
-#include "faulty_file_system.h"
-#include "temp_tree.h"
-#include "texts.h"
-#include "tripwire_file_system.h"
-#include "walk.h"
-#include "window_report.h"
+#include "rename/walk.h"
+#include "tests/support/faulty_file_system.h"
+#include "tests/support/temp_tree.h"
+#include "tests/support/tripwire_file_system.h"
+#include "ui/convert_command.h"
+#include "ui/texts.h"
+#include "ui/window_report.h"
 
 namespace rescase::ui {
 namespace {

@@ -1,16 +1,16 @@
-#include "Unit1.h"
+#include "ui/qt/Unit1.h"
 
 #include <QDesktopServices>
 #include <QFont>
 #include <QIcon>
 #include <QUrl>
 
-#include "convert_command.h"
-#include "layout.h"
-#include "link_look.h"
-#include "maker.h"
-#include "qt_platform.h"
-#include "texts.h"
+#include "ui/convert_command.h"
+#include "ui/layout.h"
+#include "ui/link_look.h"
+#include "ui/maker.h"
+#include "ui/qt/qt_platform.h"
+#include "ui/texts.h"
 #include "ui_Unit1.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "file_system.h"
+#include "rename/file_system.h"
 
 namespace Ui {
 class TForm1;

@@ -1,4 +1,4 @@
-#include "choose_folder.h"
+#include "ui/qt/choose_folder.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "link_look.h"
+#include "ui/link_look.h"
 
 // A label that reports the mouse entering and leaving it and a click on it,
 // and shows a look of link_look.h, so that the form's handlers can make it

@@ -1,4 +1,4 @@
-#include "qt_platform.h"
+#include "ui/qt/qt_platform.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QMessageBox>
 
-#include "choose_folder.h"
+#include "ui/qt/choose_folder.h"
 
 void ShowMessageBox(const QString& text) {
   // No parent: Qt centres a box over its parent, and this one belongs in the

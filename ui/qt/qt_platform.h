@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "convert_command.h"
+#include "ui/convert_command.h"
 
 class QLabel;
 class QWidget;

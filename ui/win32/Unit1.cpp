@@ -1,19 +1,19 @@
-#include "Unit1.h"
+#include "ui/win32/Unit1.h"
 
 #include <commctrl.h>
 
 #include <span>
 #include <stdexcept>
 
-#include "controls.h"
-#include "convert_command.h"
-#include "layout.h"
-#include "link_look.h"
-#include "maker.h"
-#include "message_pump.h"
-#include "shell.h"
-#include "texts.h"
-#include "utf16.h"
+#include "rename/windows/utf16.h"
+#include "ui/convert_command.h"
+#include "ui/layout.h"
+#include "ui/link_look.h"
+#include "ui/maker.h"
+#include "ui/texts.h"
+#include "ui/win32/controls.h"
+#include "ui/win32/message_pump.h"
+#include "ui/win32/shell.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "link_label.h"
+#include "ui/win32/link_label.h"
 
 // The program's one window: two buttons, the folder label and the maker's
 // link, created from the control table in Unit1.rc and scaled with the dpi

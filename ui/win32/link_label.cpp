@@ -1,4 +1,4 @@
-#include "link_label.h"
+#include "ui/win32/link_label.h"
 
 #include <commctrl.h>
 #include <windowsx.h>

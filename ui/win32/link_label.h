@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "link_look.h"
+#include "ui/link_look.h"
 
 namespace rescase::win32 {
 

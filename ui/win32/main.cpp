@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "Unit1.h"
-#include "message_pump.h"
+#include "ui/win32/Unit1.h"
+#include "ui/win32/message_pump.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   TForm1 Form1;

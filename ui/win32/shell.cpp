@@ -1,4 +1,4 @@
-#include "shell.h"
+#include "ui/win32/shell.h"
 
 #include <objbase.h>
 #include <shellapi.h>
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "utf16.h"
+#include "rename/windows/utf16.h"
 
 namespace rescase::win32 {
 

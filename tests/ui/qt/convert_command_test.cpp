@@ -7,13 +7,13 @@
 #include <QtTest>
 #include <filesystem>
 
-#include "modal_driver.h"
-#include "qt_platform.h"
-#include "shown_form.h"
-#include "texts.h"
-#include "tree_on_disk.h"
-#include "tripwire_file_system.h"
-#include "window_report.h"
+#include "tests/support/tree_on_disk.h"
+#include "tests/support/tripwire_file_system.h"
+#include "tests/ui/qt/modal_driver.h"
+#include "tests/ui/qt/shown_form.h"
+#include "ui/qt/qt_platform.h"
+#include "ui/texts.h"
+#include "ui/window_report.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <QUrl>
 #include <QtTest>
 
-#include "layout.h"
-#include "maker.h"
-#include "modal_driver.h"
-#include "qt_platform.h"
-#include "shown_form.h"
-#include "texts.h"
+#include "tests/ui/qt/modal_driver.h"
+#include "tests/ui/qt/shown_form.h"
+#include "ui/layout.h"
+#include "ui/maker.h"
+#include "ui/qt/qt_platform.h"
+#include "ui/texts.h"
 
 class FormLayoutTest : public QObject {
   Q_OBJECT

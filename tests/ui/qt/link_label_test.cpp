@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "maker.h"
-#include "modal_driver.h"
-#include "shown_form.h"
-#include "tree_on_disk.h"
+#include "tests/support/tree_on_disk.h"
+#include "tests/ui/qt/modal_driver.h"
+#include "tests/ui/qt/shown_form.h"
+#include "ui/maker.h"
 
 namespace {
 

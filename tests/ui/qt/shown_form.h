@@ -3,7 +3,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "Unit1.h"
+#include "ui/qt/Unit1.h"
 
 namespace rescase::test {
 

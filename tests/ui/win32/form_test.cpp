@@ -16,12 +16,12 @@
 #include <optional>
 #include <thread>
 
-#include "Unit1.h"
-#include "layout.h"
-#include "maker.h"
-#include "temp_tree.h"
-#include "texts.h"
-#include "utf16.h"
+#include "rename/windows/utf16.h"
+#include "tests/support/temp_tree.h"
+#include "ui/layout.h"
+#include "ui/maker.h"
+#include "ui/texts.h"
+#include "ui/win32/Unit1.h"
 
 namespace {
 

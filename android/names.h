@@ -1,0 +1,82 @@
+#pragma once
+// Names that the Android build rejects even in lower case. The walk makes
+// names lower case; this check says which of the names it leaves would still
+// stop a build, and renames nothing further: fixing them is the user's call.
+//
+// Judged are the names where the build reads resources, as the build has
+// them: in a resource root, each folder directly inside, and each file
+// directly inside such a folder. A resource root is a folder named "res" at
+// any depth, or the chosen folder itself when a folder directly inside it
+// begins with a resource type (a folder of exported art, with drawable-hdpi
+// and mipmap-xxhdpi in it). Nothing deeper is judged, nor a folder named like
+// a type anywhere else: a whole app repository holds java/.../layout and
+// assets/raw, which the build never reads as resources. Every name is
+// judged under its final name, after the walk's rename or refusal: a "Res"
+// that could not become "res" is no root. What the build makes of a name in
+// its place is AndroidRules' business (android/rules.h).
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "android/rules.h"
+#include "rename/file_system.h"
+#include "rename/walk.h"
+
+namespace rescase {
+
+// What a front end hears of the check.
+class AndroidProblemListener {
+ public:
+  virtual ~AndroidProblemListener() = default;
+
+  // Each problem once, as soon as every folder on its path has its final
+  // name: the path is in final names, the chosen folder's text first.
+  virtual void AndroidProblemFound(const AndroidProblem& problem) = 0;
+};
+
+// A walk's listener that judges the names on the way and tells `problems`
+// what it finds; between walkStarted and walkFinished it hears one walk, and
+// then the next. Memory grows with the problems that wait for their folders'
+// final names, not with the entries.
+class AndroidNameCheck final : public WalkListener {
+ public:
+  explicit AndroidNameCheck(AndroidProblemListener& problems);
+  ~AndroidNameCheck() override;
+
+  // Before a walk of `folderPath`, with the rules as the environment sets
+  // them now.
+  void walkStarted(std::string_view folderPath);
+  // After it: what waited on the chosen folder turning out to be a root
+  // goes out, or is dropped when it did not.
+  void walkFinished();
+
+  void FolderEntered(std::string_view folderText) override;
+  void FolderLeft(std::string_view folderText, std::string_view finalName) override;
+  void EntryFinished(std::string_view folderText, std::string_view finalName) override;
+
+ private:
+  struct Waiting;
+  struct Level;
+
+  void passUp(Waiting&& waiting, std::string_view folderName, bool ifRoot);
+  void keep(Waiting&& waiting, bool ifRoot);
+  void chosenFolderIsRoot();
+  void send(Waiting& waiting);
+
+  AndroidProblemListener& problems_;
+  std::optional<AndroidRules> rules_;
+  std::string chosenFolderText_;
+  bool chosenFolderIsRoot_ = false;
+  std::vector<Level> levels_;  // the chosen folder's, then one for each open folder
+  AndroidProblem sending_{};   // its texts' room is used again and again
+};
+
+// LowerCaseFolderTree, with `listener` hearing it as ever and an
+// AndroidNameCheck beside it that tells `problems` what it finds.
+WalkSummary LowerCaseFolderTreeCheckingAndroidNames(std::string_view folderPath, WalkListener& listener,
+                                                    AndroidProblemListener& problems,
+                                                    FileSystem& fileSystem = nativeFileSystem());
+
+}  // namespace rescase

@@ -1,0 +1,350 @@
+// The file-system layer on Linux, over openat, readdir and renameat2.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <linux/magic.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "rename/file_system.h"
+#include "rename/two_step_rename.h"
+
+namespace rescase {
+
+namespace {
+
+[[noreturn]] void throwErrno(int error, const std::string& what) {
+  throw std::system_error(error, std::generic_category(), what);
+}
+
+// renameat2 as the kernel answers it: glibc's wrapper turns the kernel's
+// ENOSYS into EINVAL, which reads as a file system without the flag.
+int renameat2NoReplace(int dir, const char* from, const char* to) {
+  return ::syscall(SYS_renameat2, dir, from, dir, to, RENAME_NOREPLACE) == 0 ? 0 : errno;
+}
+
+// Whether renameat2 reaches the kernel, asked where it answered EPERM: with
+// flags that the kernel refuses (EINVAL) before it looks at a name or a
+// permission. A seccomp profile that answers EPERM for calls it does not know
+// (older container runtimes) answers this too. Asked each time: a process
+// may come under a filter at any moment.
+bool renameat2ReachesKernel() {
+  if (::syscall(SYS_renameat2, AT_FDCWD, "", AT_FDCWD, "", RENAME_NOREPLACE | RENAME_EXCHANGE) == 0) return true;
+  return errno != EPERM && errno != ENOSYS;
+}
+
+// 0 when no entry holds `name` in `dir`, EEXIST when one does, or the errno
+// of the look-up. AT_STATX_FORCE_SYNC: FUSE answers a plain stat from the
+// kernel's cached look-up of a spelling for up to a second after the entry
+// under it moved away (the case-only rename on exFAT does just that), a
+// network volume from its attribute cache.
+int lookUp(int dir, const char* name) {
+  struct statx fresh;
+  int found = ::statx(dir, name, AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC, STATX_TYPE, &fresh);
+  if (found != 0 && (errno == EPERM || errno == ENOSYS)) {
+    // A seccomp profile older than statx: a plain stat, which a kernel's own
+    // look-up before it (of the refused link or rename) has made fresh.
+    struct stat cached;
+    found = ::fstatat(dir, name, &cached, AT_SYMLINK_NOFOLLOW);
+  }
+  if (found == 0) return EEXIST;
+  return errno == ENOENT ? 0 : errno;
+}
+
+// A plain rename after a look-up finds `to` free. Race: an entry that another
+// program creates at `to` between the look-up and the rename is replaced;
+// only renameat2 closes that window.
+int checkedRename(int dir, const char* from, const char* to) {
+  if (const int held = lookUp(dir, to); held != 0) return held;
+  return ::renameat(dir, from, dir, to) == 0 ? 0 : errno;
+}
+
+// What a no-replace rename came to: 0 or the errno of the refusal, and the
+// name the entry holds besides the one it was meant to end under, where a
+// hard link's other name could not be removed.
+struct NoReplaceOutcome {
+  int error = 0;
+  const char* secondName = nullptr;
+};
+
+// Renames `from` to `to` inside `dir` where renameat2 cannot be asked: the
+// kernel or a seccomp filter does not know it (ENOSYS, EPERM), or the file
+// system does not take the flag (EOPNOTSUPP). No look-up has happened, so
+// this rename must not replace either. `keepTo`: when the old name cannot be
+// removed after the hard link, the entry keeps `to` (else `from`).
+NoReplaceOutcome renameWithoutRenameat2(int dir, const char* from, const char* to, bool keepTo) {
+  // A hard link is created only where the name is free, atomically: then
+  // the old name goes. A folder has no hard links, nor has every volume.
+  if (::linkat(dir, from, dir, to, 0) == 0) {
+    // ENOENT: another program removed the old name meanwhile, as the rename would have.
+    if (::unlinkat(dir, from, 0) == 0 || errno == ENOENT) return {};
+    const int error = errno;
+    if (keepTo) return {0, from};
+    if (::unlinkat(dir, to, 0) == 0) return {error};  // the entry keeps its old name, as with a refused rename
+    return {error, to};
+  }
+  const int linkError = errno;
+  if (linkError == EEXIST || linkError == ENOENT || linkError == EROFS || linkError == EACCES ||
+      linkError == ENAMETOOLONG)
+    return {linkError};
+  return {checkedRename(dir, from, to)};
+}
+
+// Renames `from` to `to` inside the folder `dir`, never replacing an existing
+// entry.
+NoReplaceOutcome renameNoReplace(int dir, const char* from, const char* to, bool keepTo) {
+  const int error = renameat2NoReplace(dir, from, to);
+  switch (error) {
+    case 0: return {};
+    // Linux checks RENAME_NOREPLACE against its own fresh look-up of `to`
+    // before it asks the file system, so EINVAL from a file system without
+    // the flag (FUSE exFAT answers so) means the name was free then. Not
+    // every kernel or emulation (qemu-user, gVisor, WSL) is known to check
+    // first, so the rename is checked here once more, with its race.
+    case EINVAL: return {checkedRename(dir, from, to)};
+    case ENOSYS:
+    case EOPNOTSUPP: return renameWithoutRenameat2(dir, from, to, keepTo);
+    // A real permission problem comes back from the fallback as EPERM or
+    // EACCES; but a folder that takes new entries and lets none go
+    // (append-only, sticky) would keep the hard link under both names, so
+    // only a filter's EPERM goes there.
+    case EPERM:
+      if (!renameat2ReachesKernel()) return renameWithoutRenameat2(dir, from, to, keepTo);
+      return {error};
+    default: return {error};
+  }
+}
+
+RenameResult resultOf(int error, std::string_view name) {
+  switch (error) {
+    case 0: return RenameResult::renamed();
+    case ENOENT: return RenameResult::vanished();
+    case EEXIST:
+    case ENOTEMPTY: return RenameResult::refused(RefusalReason::NameTaken);
+    case EROFS: return RenameResult::refused(RefusalReason::ReadOnly);
+    case EACCES:
+    case EPERM: return RenameResult::refused(RefusalReason::PermissionDenied);
+    case EBUSY:
+    case ETXTBSY: return RenameResult::refused(RefusalReason::InUse);
+    case ENAMETOOLONG: return RenameResult::refused(RefusalReason::NameTooLong);
+    default: throwErrno(error, "rename " + std::string(name));
+  }
+}
+
+// The renames of one entry in its folder, the two-step way's too. On a
+// volume that ignores case, a case-only rename looks to the kernel like a
+// rename onto an existing entry: the new spelling resolves to the entry
+// itself. Inode numbers cannot tell that apart from a different entry (FUSE
+// exFAT gives each spelling its own), nor can a plain stat, which may answer
+// from the kernel's cached look-up of the new spelling after the entry moved
+// away. A rename target is always looked up afresh, so there a name taken
+// goes the two-step way of renameThroughTemporaryName.
+//
+// The system calls take names ending in NUL, which a view need not have: but
+// for the entry's own name, the names are copied into texts of the
+// listing's, whose room is reused from one rename to the next.
+struct CallNames {
+  std::string from, to;
+};
+
+class EntryRenames final : public NoReplaceRenames {
+ public:
+  EntryRenames(int dir, const std::string& entryName, CallNames& names)
+      : dir_(dir), entryName_(entryName), names_(names) {}
+
+  RenameResult renameNoReplace(std::string_view from, std::string_view to) override {
+    // A name other than the entry's own is a temporary one of the two-step
+    // way: the entry keeps the name it is moved to (its new name, or its old
+    // one put back) rather than a temporary one.
+    const bool keepTo = from != entryName_;
+    const char* fromName = keepTo ? names_.from.assign(from).c_str() : entryName_.c_str();
+    const NoReplaceOutcome outcome = rescase::renameNoReplace(dir_, fromName, names_.to.assign(to).c_str(), keepTo);
+    if (outcome.secondName == nullptr) return resultOf(outcome.error, from);
+    secondName_ = outcome.secondName;
+    // Renamed, so that the two-step way goes no further with a name kept.
+    return keepTo ? RenameResult::renamed() : RenameResult::refused(RefusalReason::TwoNames, secondName_);
+  }
+
+  // The result of the whole rename: the two names, where a hard link left two.
+  RenameResult finalResult(RenameResult result) const {
+    if (secondName_.empty()) return result;
+    return RenameResult::refused(RefusalReason::TwoNames, secondName_);
+  }
+
+ private:
+  int dir_;
+  const std::string& entryName_;
+  CallNames& names_;
+  std::string secondName_;
+};
+
+bool isCasefolded(int dir) {
+  int attributes = 0;
+  if (::ioctl(dir, FS_IOC_GETFLAGS, &attributes) == 0) return (attributes & FS_CASEFOLD_FL) != 0;
+  // A file system without attributes has no casefolded folders either.
+  return errno != ENOTTY && errno != EOPNOTSUPP;
+}
+
+// Whether names in the folder may resolve without regard to case, so that a
+// name taken may be taken by the entry itself. Only file systems known to
+// tell case apart say no: ext2/3/4, f2fs and tmpfs (but for a casefolded
+// folder), btrfs, reiserfs, nilfs2, ramfs, and overlayfs (which refuses
+// casefolded layers). Everything else may ignore case: vfat, exFAT and
+// NTFS do; FUSE, SMB and NFS volumes ask a server or a daemon whose volume is
+// not known here; XFS, JFS and ZFS can be made case-insensitive (mkfs.xfs -n
+// version=ci, the OS/2 format, casesensitivity=insensitive) and neither the
+// volume's type nor an attribute shows it; and what is not known is not
+// assumed. Those keep the two-step way, at the cost of three renames for a
+// name that a different entry holds.
+bool folderMayIgnoreCase(int dir) {
+  struct statfs volume;
+  if (::fstatfs(dir, &volume) != 0) return true;
+  switch (static_cast<std::uint32_t>(volume.f_type)) {
+    case EXT4_SUPER_MAGIC:  // also ext2 and ext3
+    case F2FS_SUPER_MAGIC:
+    case TMPFS_MAGIC: return isCasefolded(dir);
+    case BTRFS_SUPER_MAGIC:
+    case REISERFS_SUPER_MAGIC:
+    case NILFS_SUPER_MAGIC:
+    case RAMFS_MAGIC:
+    case OVERLAYFS_SUPER_MAGIC: return false;
+    default: return true;
+  }
+}
+
+Entry::Kind kindOf(unsigned char type) {
+  switch (type) {
+    case DT_DIR: return Entry::Kind::Folder;
+    case DT_LNK: return Entry::Kind::Link;
+    case DT_UNKNOWN: return Entry::Kind::Unknown;
+    default: return Entry::Kind::Other;
+  }
+}
+
+OpenedFolder openListing(int at, const std::string& path, int flags);
+
+class LinuxListing final : public FolderListing {
+ public:
+  explicit LinuxListing(DIR* dir) : dir_(dir) {}
+  LinuxListing(const LinuxListing&) = delete;
+  LinuxListing& operator=(const LinuxListing&) = delete;
+  ~LinuxListing() override { ::closedir(dir_); }
+
+  const Entry* next() override {
+    errno = 0;
+    const dirent* found = ::readdir(dir_);
+    if (found == nullptr) {
+      if (errno != 0) throwErrno(errno, "read folder listing");
+      return nullptr;
+    }
+    entry_.name.assign(found->d_name);
+    entry_.kind = kindOf(found->d_type);
+    return &entry_;
+  }
+
+  bool isFolder(const Entry& entry) override {
+    if (entry.kind != Entry::Kind::Unknown) return entry.kind == Entry::Kind::Folder;
+    struct stat status;
+    if (::fstatat(::dirfd(dir_), entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    return S_ISDIR(status.st_mode);
+  }
+
+  OpenedFolder openFolder(const Entry& entry) override {
+    // O_NOFOLLOW: the entry may have been replaced by a link since it was listed.
+    return openListing(::dirfd(dir_), entry.name, O_NOFOLLOW);
+  }
+
+  bool holdsFile(const Entry& folder, std::string_view name) override {
+    const std::string path = folder.name + '/' + std::string(name);
+    struct stat status;
+    return ::fstatat(::dirfd(dir_), path.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(status.st_mode);
+  }
+
+  RenameResult rename(const Entry& entry, std::string_view newName) override {
+    EntryRenames renames(::dirfd(dir_), entry.name, callNames_);
+    RenameResult result = renames.renameNoReplace(entry.name, newName);
+    // Where the folder tells case apart, a name taken is taken by a
+    // different entry: refused at once, without a temporary name.
+    if (result.isNameTaken() && mayIgnoreCase()) result = renameThroughTemporaryName(renames, entry.name, newName);
+    return renames.finalResult(std::move(result));
+  }
+
+ private:
+  // Asked at the first name taken, once per listing.
+  bool mayIgnoreCase() {
+    if (!mayIgnoreCase_) mayIgnoreCase_ = folderMayIgnoreCase(::dirfd(dir_));
+    return *mayIgnoreCase_;
+  }
+
+  DIR* dir_;
+  Entry entry_;
+  CallNames callNames_;
+  std::optional<bool> mayIgnoreCase_;
+};
+
+OpenedFolder openListing(int at, const std::string& path, int flags) {
+  const int fd = ::openat(at, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags);
+  if (fd < 0) {
+    const int error = errno;
+    switch (error) {
+      // Out of descriptors or memory is a fault of the walk, not a folder
+      // that cannot be listed.
+      case EMFILE:
+      case ENFILE:
+      case ENOMEM: throwErrno(error, "open " + path);
+      case ENOENT: return OpenedFolder::failed(OpenedFolder::Problem::NoSuchFolder);
+      // A file; with O_NOFOLLOW also a link that replaced the folder.
+      case ENOTDIR: return OpenedFolder::failed(OpenedFolder::Problem::NotAFolder);
+      case ELOOP:
+        if (flags & O_NOFOLLOW) return OpenedFolder::failed(OpenedFolder::Problem::NotAFolder);
+        [[fallthrough]];
+      default: return OpenedFolder::failed(OpenedFolder::Problem::CannotList, std::strerror(error));
+    }
+  }
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    throwErrno(error, "list " + path);
+  }
+  return OpenedFolder::opened(std::make_unique<LinuxListing>(dir));
+}
+
+class LinuxFileSystem final : public FileSystem {
+ public:
+  OpenedFolder openFolder(const std::string& folderText) override {
+    if (folderText.empty()) return OpenedFolder::failed(OpenedFolder::Problem::NoSuchFolder);
+    return openListing(AT_FDCWD, folderText, 0);
+  }
+};
+
+}  // namespace
+
+FileSystem& nativeFileSystem() {
+  static LinuxFileSystem fileSystem;
+  return fileSystem;
+}
+
+bool namesCaseSensitiveSystemRoot(const std::string& folderText) {
+  struct stat folder, root;
+  if (::stat(folderText.c_str(), &folder) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return false;  // nothing there: no root
+    throwErrno(errno, "examine " + folderText);
+  }
+  if (::stat("/", &root) != 0) throwErrno(errno, "examine /");
+  return folder.st_dev == root.st_dev && folder.st_ino == root.st_ino;
+}
+
+}  // namespace rescase
