@@ -21,8 +21,11 @@ ensure_packages() {
              as_root dpkg --add-architecture "${package#*:}" ;;
     esac
   done
-  as_root apt-get update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Two set-up commands run side by side take turns at apt, which refuses a
+  # second client at once instead of waiting.
+  as_root flock /var/lock/rescase-packages.lock sh -c '
+    apt-get update -qq &&
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@"' ensure_packages "${missing[@]}"
 }
 
 # What building the core and its tests needs: the configure step looks for
