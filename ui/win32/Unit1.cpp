@@ -12,6 +12,7 @@
 #include "ui/link_look.h"
 #include "ui/maker.h"
 #include "ui/texts.h"
+#include "ui/window_platform.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/message_pump.h"
