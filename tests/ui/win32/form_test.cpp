@@ -426,7 +426,7 @@ TEST(MainIcon, HoldsEverySizeIn32BitColour) {
   for (WORD i = 0; i < header->count; ++i)
     sizes.emplace_back(entries[i].width == 0 ? 256 : entries[i].width, entries[i].bitsPerPixel);
   EXPECT_THAT(sizes, testing::UnorderedElementsAre(std::pair(16, 32), std::pair(32, 32), std::pair(48, 32),
-                                                   std::pair(64, 32), std::pair(128, 32)));
+                                                   std::pair(64, 32), std::pair(128, 32), std::pair(256, 32)));
 }
 
 TEST_F(Form1Test, ConvertsTheChosenTreeAndShowsItsPath) {
