@@ -219,7 +219,9 @@ void TForm1::CreateControls() {
     HWND control = CreateWindowExW(0, button ? WC_BUTTONW : WC_STATICW, L"", style, row.left, row.top, row.width,
                                    row.height, handle_, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(row.id)),
                                    instance, nullptr);
-    if (control == nullptr) throw std::runtime_error("a control of the form cannot be created");
+    if (control == nullptr)
+      throw std::runtime_error("a control of the form cannot be created (error " + std::to_string(GetLastError()) +
+                               ")");
   }
   btn_selectFolder = GetDlgItem(handle_, IDC_BTN_SELECTFOLDER);
   btn_ReName = GetDlgItem(handle_, IDC_BTN_RENAME);
