@@ -82,7 +82,7 @@ void AndroidNameCheck::FolderEntered(std::string_view folderText) {
   std::string_view name = folderNameOf(folderText);
   // A folder under the temporary name of a rename that was cut short gets
   // its lower-case name back, or its old one, when the walk leaves it.
-  if (const std::optional<ParkedName> parked = parseTemporaryName(name); parked && parked->whole)
+  if (const std::optional<ParkedName> parked = parseTemporaryName(name); parked && parked->form == ParkedName::Form::Named)
     name = parked->oldName;
   level.mayBeRoot = equalsIgnoringCase(name, kRootName);
   level.inRoot = inRoot;

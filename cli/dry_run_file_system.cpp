@@ -41,6 +41,16 @@ class DryRunListing final : public FolderListing {
     return RenameResult::renamed();
   }
 
+  RenameResult moveUp(const Entry&, std::string_view, std::string_view newName) override {
+    std::string name(newName);
+    if (takenNames_.contains(name)) return RenameResult::refused(RefusalReason::NameTaken);
+    takenNames_.insert(std::move(name));
+    return RenameResult::renamed();
+  }
+
+  // The folder stays on disk, but is gone for the names renames are checked against.
+  bool removeEmptyFolder(const Entry& folder) override { return takenNames_.erase(folder.name) == 1; }
+
  private:
   std::unique_ptr<FolderListing> walked_;
   std::unordered_set<std::string> takenNames_;

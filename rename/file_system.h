@@ -126,6 +126,14 @@ class FolderListing {
   // a new name that differs from the old one only in letter case changes the
   // case on disk, also on volumes that ignore case.
   virtual RenameResult rename(const Entry& entry, std::string_view newName) = 0;
+
+  // Moves the entry `name` of the sub-folder `folder` into this folder as
+  // `newName`, never replacing an entry: how the walk recovers an entry that
+  // a two-step rename left in a temporary folder (see temporary_name.h).
+  virtual RenameResult moveUp(const Entry& folder, std::string_view name, std::string_view newName) = 0;
+
+  // Removes the sub-folder where it is empty; false where it cannot be.
+  virtual bool removeEmptyFolder(const Entry& folder) = 0;
 };
 
 class FileSystem {

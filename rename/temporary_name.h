@@ -1,8 +1,8 @@
 #pragma once
-// The name a two-step rename gives an entry between its steps, and how a
-// later walk tells such a name from an ordinary one. A process killed between
-// the steps leaves the entry there, and the name is all that is left to say
-// what the entry was called.
+// Where a two-step rename parks an entry between its steps, and how a later
+// walk tells such a name from an ordinary one. A process killed between the
+// steps leaves the entry there, and the name is all that is left to say what
+// the entry was called.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,26 +17,37 @@ namespace rescase {
 // UTF-16 has units, so a name within this fits there too.
 inline constexpr std::size_t kTemporaryNameLimit = 255;
 
-// ".rescase-<tag>-<old name>", the tag 16 lower-case hexadecimal digits of
-// `tag`, so that a second rename of the same name (another process, a later
-// run) never meets the first one's name; only the old name has capitals.
-// Where that passes the limit: ".rescase-<tag>=<digest>-<beginning>", the
-// digest 16 hexadecimal digits of the whole old name and the beginning as
-// much of the old name as fits, cut before a character, never inside one.
-// `oldName` is one the walk renames: valid UTF-8 with a capital in it.
-std::string temporaryNameFor(std::string_view oldName, std::uint64_t tag);
-
-// What a temporary name says of the entry under it.
-struct ParkedName {
-  std::string_view oldName;  // the whole old name, or its beginning when not `whole`
-  bool whole;
+// Where the entry `oldName` waits between the steps, named relative to its
+// folder. Where ".rescase-<tag>-<old name>" fits the limit, under that name
+// in the same folder (`folder` empty); else in a folder of its own,
+// ".rescase-<tag>", under its old name, kept whole whatever its length. The
+// tag is 16 lower-case hexadecimal digits of `tag`, so that a second rename
+// of the same name (another process, a later run) never meets the first
+// one's name; only the old name has capitals.
+struct Parking {
+  std::string folder;  // the folder of its own, to be made first; empty for none
+  std::string name;    // the entry's name there: the temporary name, or its old name
+  // The name relative to the entry's folder, with the platform's separator.
+  std::string path() const;
 };
 
-// What `name` says when temporaryNameFor could have made it; nullopt for any
-// other name, including one that only looks alike: the tag or the digest not
-// 16 lower-case hexadecimal digits, an old name that is empty, not valid
-// UTF-8 or without a capital (the walk renames no such name), a shortened
-// form shorter than the limit makes it.
+// `oldName` is one the walk renames: valid UTF-8 with a capital in it.
+Parking parkingFor(std::string_view oldName, std::uint64_t tag);
+
+// What a name in a folder says of the entry under it.
+struct ParkedName {
+  enum class Form {
+    Named,   // ".rescase-<tag>-<old name>": the entry itself, its old name in `oldName`
+    Folder,  // ".rescase-<tag>": a folder of its own, the entry inside under its old name
+  };
+  Form form;
+  std::string_view oldName;  // for Named
+};
+
+// What `name` says when parkingFor could have made it; nullopt for any other
+// name, including one that only looks alike: the tag not 16 lower-case
+// hexadecimal digits, an old name that is empty, not valid UTF-8 or without
+// a capital (the walk renames no such name).
 std::optional<ParkedName> parseTemporaryName(std::string_view name);
 
 }  // namespace rescase

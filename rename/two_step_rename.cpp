@@ -22,15 +22,22 @@ std::uint64_t randomTag() {
   return (std::uint64_t(device()) << 32) ^ device();
 }
 
-// Moves `name` to a temporary name that no entry holds, and says which in
-// `temporary`.
-RenameResult moveToTemporaryName(NoReplaceRenames& folder, std::string_view name, std::string& temporary) {
+// Parks `name` where no entry is, and says where in `parking`: a fresh
+// temporary name, or a fresh temporary folder that the entry is moved into.
+RenameResult park(NoReplaceRenames& folder, std::string_view name, Parking& parking) {
   RenameResult result = RenameResult::refused(RefusalReason::NameTaken);
   for (int attempt = 0; attempt < 4 && result.isNameTaken(); ++attempt) {
-    temporary = temporaryNameFor(name, randomTag());
+    parking = parkingFor(name, randomTag());
+    if (!parking.folder.empty() && !folder.makeFolder(parking.folder)) continue;
     // The old name is the one to keep: no temporary name is ever left by
     // choice.
-    result = folder.renameNoReplace(name, temporary, KeepName::From);
+    try {
+      result = folder.renameNoReplace(name, parking.path(), KeepName::From);
+    } catch (...) {
+      if (!parking.folder.empty()) folder.removeFolder(parking.folder);
+      throw;
+    }
+    if (!parking.folder.empty() && result.outcome != RenameResult::Outcome::Renamed) folder.removeFolder(parking.folder);
   }
   return result;
 }
@@ -41,15 +48,22 @@ std::string wordsOf(const std::exception& fault) {
   return fault.what();
 }
 
-// The entry, under `temporary`, back under `name`; or, where it cannot go
+// The entry, parked at `parked`, back under `name`; or, where it cannot go
 // back, left there.
-RenameResult putBack(NoReplaceRenames& folder, const std::string& temporary, std::string_view name) {
+RenameResult putBack(NoReplaceRenames& folder, const std::string& parked, std::string_view name) {
   try {
-    RenameResult back = folder.renameNoReplace(temporary, name, KeepName::To);
+    RenameResult back = folder.renameNoReplace(parked, name, KeepName::To);
     if (back.outcome == RenameResult::Outcome::Renamed || back.reason == RefusalReason::TwoNames) return back;
   } catch (const std::exception&) {
   }
-  return RenameResult::stranded(temporary);
+  return RenameResult::stranded(parked);
+}
+
+// The end of a two-step rename: its temporary folder goes once the entry
+// has left it (a folder that still holds it cannot be removed).
+RenameResult unparked(NoReplaceRenames& folder, const Parking& parking, RenameResult result) {
+  if (!parking.folder.empty()) folder.removeFolder(parking.folder);
+  return result;
 }
 
 }  // namespace
@@ -57,30 +71,30 @@ RenameResult putBack(NoReplaceRenames& folder, const std::string& temporary, std
 RenameResult renameThroughTemporaryName(NoReplaceRenames& folder, std::string_view name, std::string_view newName) {
   if (!equalsIgnoringCase(name, newName)) return RenameResult::refused(RefusalReason::NameTaken);
   const UnfinishedRename unfinished;
-  std::string temporary;
+  Parking parking;
   try {
-    if (RenameResult moved = moveToTemporaryName(folder, name, temporary);
-        moved.outcome != RenameResult::Outcome::Renamed)
-      return moved;
+    if (RenameResult parked = park(folder, name, parking); parked.outcome != RenameResult::Outcome::Renamed)
+      return parked;
   } catch (const std::system_error& fault) {
     // A signal, or a FUSE server that answers so: nothing is wrong with the
     // folder, so its other entries are still converted.
     if (fault.code() != std::errc::interrupted) throw;
     return RenameResult::failed(fault.code().message());
   }
+  const std::string parked = parking.path();
   std::optional<std::string> fault;
   RenameResult result = RenameResult::renamed();
   try {
-    result = folder.renameNoReplace(temporary, newName, KeepName::To);
+    result = folder.renameNoReplace(parked, newName, KeepName::To);
   } catch (const std::exception& error) {
     fault = wordsOf(error);
   }
   if (!fault && (result.outcome == RenameResult::Outcome::Renamed || result.reason == RefusalReason::TwoNames))
-    return result;
-  RenameResult back = putBack(folder, temporary, name);
-  if (back.outcome != RenameResult::Outcome::Renamed) return back;
-  if (fault) return RenameResult::failed(std::move(*fault));
-  return result;
+    return unparked(folder, parking, std::move(result));
+  RenameResult back = putBack(folder, parked, name);
+  if (back.outcome != RenameResult::Outcome::Renamed) return unparked(folder, parking, std::move(back));
+  if (fault) return unparked(folder, parking, RenameResult::failed(std::move(*fault)));
+  return unparked(folder, parking, std::move(result));
 }
 
 }  // namespace rescase

@@ -25,14 +25,24 @@ class NoReplaceRenames {
   // two names, a RefusalReason::TwoNames result with `keep` as its kept
   // name wherever that could be held. Faults that are not refusals are
   // thrown as std::system_error; a rename that fails has not happened.
+  // `from` and `to` are names in the folder, or a name in a temporary
+  // folder of the two-step rename there (see Parking::path).
   virtual RenameResult renameNoReplace(std::string_view from, std::string_view to, KeepName keep) = 0;
+
+  // Makes an empty folder `name`; false where the name is held. Faults are
+  // thrown as std::system_error.
+  virtual bool makeFolder(std::string_view name) = 0;
+
+  // Removes the folder `name` where it is empty; false where it cannot be.
+  virtual bool removeFolder(std::string_view name) = 0;
 };
 
 // For a rename of `name` to `newName` that the no-replace rename refused as
 // taken. Where the two differ only in case, the new spelling may resolve to
 // the entry itself, so nothing can tell from the name whether a different
-// entry holds it: the entry is moved to a temporary name in the same folder
-// (see temporary_name.h) and the no-replace rename is asked again. A name
+// entry holds it: the entry is parked, under a temporary name in the same
+// folder or under its old name in a temporary folder of its own there (see
+// temporary_name.h), and the no-replace rename is asked again. A name
 // still taken now is taken by a different entry, and the entry is put back.
 // Where they differ in more, the name is taken, and nothing is renamed.
 //
@@ -40,7 +50,7 @@ class NoReplaceRenames {
 // name the result gives: a refusal or a fault of the second step puts the
 // entry back (the fault as RefusalReason::RenameFailed, with the system's
 // words), and where even that fails the result is RefusalReason::Stranded
-// with the temporary name. An entry left under two names by either step is
+// with where it is parked. An entry left under two names by either step is
 // a RefusalReason::TwoNames result as the step gave it, with nothing more
 // renamed. A fault of the first step is thrown as it came,
 // the entry keeping its old name; an interrupted one (EINTR) is a

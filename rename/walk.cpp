@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <optional>
+#include <vector>
 
 #include "rename/lower_case.h"
 #include "rename/name_set.h"
@@ -162,14 +163,11 @@ class Walk {
   // An entry under the temporary name of a two-step rename that was cut
   // short, by a killed process or a put-back that failed: it gets its
   // lower-case name where that is free, else its old one, else it stays and
-  // is reported with both names. So is a name kept only in part.
+  // is reported with both names.
   std::string recoverEntry(FolderListing& listing, const Entry& entry, const std::string& folderText,
                            const ParkedName& parked) {
+    if (parked.form == ParkedName::Form::Folder) return recoverFromFolder(listing, entry, folderText);
     const std::string oldName(parked.oldName);
-    if (!parked.whole) {
-      refuse(folderText + oldName + "…", RefusalReason::Stranded, folderText + entry.name);
-      return entry.name;
-    }
     std::string lowered = lowerCaseForm(oldName);
     for (const std::string& name : {lowered, oldName}) {
       const RenameResult result = listing.rename(entry, name);
@@ -184,6 +182,39 @@ class Walk {
     }
     refuse(folderText + oldName, RefusalReason::Stranded, folderText + entry.name, std::move(lowered));
     return entry.name;
+  }
+
+  // A temporary folder of a two-step rename, which holds the entry whose old
+  // name was too long for a temporary name of its own. The walk has been
+  // inside already, so the entry there has its lower-case name (or its old
+  // one, with a line): it moves out under that name, and the folder goes.
+  std::string recoverFromFolder(FolderListing& listing, const Entry& folder, const std::string& folderText) {
+    std::vector<std::string> held;
+    {
+      OpenedFolder opened = listing.openFolder(folder);
+      if (!opened.listing) return folder.name;  // gone, or it says why when its level is walked
+      while (const Entry* inside = opened.listing->next())
+        if (!isDotEntry(inside->name)) held.push_back(inside->name);
+    }
+    // Another run finished it, or was killed before it could remove it.
+    if (held.empty() && listing.removeEmptyFolder(folder)) return folder.name;
+    if (held.size() == 1) {
+      const std::string& name = held.front();
+      const RenameResult result = listing.moveUp(folder, name, name);
+      if (result.outcome == RenameResult::Outcome::Renamed) {
+        listing.removeEmptyFolder(folder);
+        ++summary_.recovered;
+        listener_.EntryRecovered(folderText, folder.name + kSeparator + name, name);
+        return name;
+      }
+      if (result.outcome == RenameResult::Outcome::Vanished) return folder.name;
+      refuse(folderText + name, RefusalReason::Stranded, folderText + folder.name + kSeparator + name,
+             lowerCaseForm(name));
+      return folder.name;
+    }
+    // Not a folder this program left: nothing is moved out of it.
+    refuse(folderText + folder.name, RefusalReason::Stranded, folderText + folder.name);
+    return folder.name;
   }
 
   // What the report says beside a refused rename's reason.

@@ -259,6 +259,16 @@ class EntryRenames final : public NoReplaceRenames {
     return RenameResult::twoNames(std::string(keptTo ? to : from), outcome.secondName);
   }
 
+  bool makeFolder(std::string_view name) override {
+    if (::mkdirat(dir_, names_.to.assign(name).c_str(), 0700) == 0) return true;
+    if (errno == EEXIST) return false;
+    throwErrno(errno, "make folder " + names_.to);
+  }
+
+  bool removeFolder(std::string_view name) override {
+    return ::unlinkat(dir_, names_.to.assign(name).c_str(), AT_REMOVEDIR) == 0;
+  }
+
  private:
   int dir_;
   const std::string& entryName_;
@@ -354,6 +364,18 @@ class LinuxListing final : public FolderListing {
     // different entry: refused at once, without a temporary name.
     if (result.isNameTaken() && mayIgnoreCase()) return renameThroughTemporaryName(renames, entry.name, newName);
     return result;
+  }
+
+  RenameResult moveUp(const Entry& folder, std::string_view name, std::string_view newName) override {
+    // A name taken in this folder is a different entry's: the entry comes
+    // from another folder.
+    const std::string from = folder.name + '/' + std::string(name);
+    EntryRenames renames(::dirfd(dir_), from, callNames_);
+    return renames.renameNoReplace(from, newName, KeepName::To);
+  }
+
+  bool removeEmptyFolder(const Entry& folder) override {
+    return ::unlinkat(::dirfd(dir_), folder.name.c_str(), AT_REMOVEDIR) == 0;
   }
 
  private:

@@ -150,6 +150,15 @@ class FolderRenames final : public NoReplaceRenames {
     return resultOf(moveNoReplace(folder_ + wideName(from), folder_ + wideName(to)), from);
   }
 
+  bool makeFolder(std::string_view name) override {
+    if (::CreateDirectoryW((folder_ + wideName(name)).c_str(), nullptr)) return true;
+    const DWORD error = ::GetLastError();
+    if (isNameTaken(error)) return false;
+    throwWin32(error, "make folder " + std::string(name));
+  }
+
+  bool removeFolder(std::string_view name) override { return ::RemoveDirectoryW((folder_ + wideName(name)).c_str()); }
+
  private:
   const std::wstring& folder_;
 };
@@ -216,6 +225,15 @@ class WindowsListing final : public FolderListing {
       return renameThroughTemporaryName(renames, entry.name, newName);
     }
     return resultOf(error, entry.name);
+  }
+
+  RenameResult moveUp(const Entry& folder, std::string_view name, std::string_view newName) override {
+    return resultOf(moveNoReplace(folder_ + wideName(folder.name) + L'\\' + wideName(name), folder_ + wideName(newName)),
+                    name);
+  }
+
+  bool removeEmptyFolder(const Entry& folder) override {
+    return ::RemoveDirectoryW((folder_ + wideName(folder.name)).c_str());
   }
 
  private:

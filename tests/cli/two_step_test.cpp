@@ -264,7 +264,7 @@ TEST_F(FaultedTwoStep, AnEntryThatCannotBePutBackIsReportedUnderBothNamesThenRec
 
 TEST_F(TwoStepOnExfat, ARecoveryAsksForItsTwoNamesAndParksTheEntryNowhereElse) {
   // On exFAT icon.png holds Icon.PNG too: neither is free.
-  const std::string temporary = temporaryNameFor("Icon.PNG", 0x0123456789abcdef);
+  const std::string temporary = parkingFor("Icon.PNG", 0x0123456789abcdef).name;
   const fs::path tree = freshTree("recovered", {{temporary, "icon"}, {"icon.png", "other"}});
   const fs::path log = work_ / "recovered.log";
 
@@ -337,6 +337,41 @@ TEST_F(TwoStepOnExfat, AWalkRecoversWhatAKilledRunLeftBetweenItsSteps) {
   for (const fs::path& tree : trees) EXPECT_EQ(treeListing(tree), listingAfter(files)) << tree;
   EXPECT_GT(strandedFiles, 0);
   EXPECT_GT(strandedFolders, 0);
+}
+
+// A name too long to be kept whole in a temporary name of its own waits in a
+// temporary folder under its old name: killed between the steps, the next
+// walk gives it its lower-case name, every byte of it. The lengths: the
+// longest that fits beside the tag, the shortest that does not, the longest
+// there is; each with a two-byte character and a file and a folder.
+TEST_F(TwoStepOnExfat, AWalkRecoversANameOfAnyLengthThatAKilledRunLeftBetweenItsSteps) {
+  for (const std::size_t length : {229u, 230u, 255u}) {
+    for (const bool folder : {false, true}) {
+      const std::string name = "\xC3\x84" + std::string(length - 2 - 4, 'N') + (folder ? "DIRS" : ".PNG");
+      SCOPED_TRACE(std::to_string(length) + " bytes, " + (folder ? "a folder" : "a file"));
+      ASSERT_EQ(name.size(), length);
+      const Files files = {{folder ? name + "/inner.txt" : name, "content"}};
+      const std::vector<RenameCall> calls = probe(files);
+      const auto second =
+          std::find_if(calls.begin(), calls.end(), [](const RenameCall& call) { return isTemporary(call.from); });
+      ASSERT_NE(second, calls.end());
+      const fs::path tree = freshTree("killed-" + std::to_string(length) + (folder ? "-folder" : ""), files);
+
+      runInjected(tree, "signal=KILL:when=" + std::to_string(second - calls.begin() + 1));
+
+      ASSERT_TRUE(remount());
+      std::vector<std::string> left;
+      for (const auto& entry : fs::directory_iterator(tree)) left.push_back(entry.path().filename().string());
+      ASSERT_EQ(left.size(), 1u);
+      EXPECT_TRUE(isTemporary(left.front())) << "killed before its second step: " << left.front();
+      RecordingListener listener;
+      const WalkSummary summary = LowerCaseFolderTree(tree.string(), listener);
+      EXPECT_EQ(summary.recovered, 1u);
+      EXPECT_THAT(listener.refusals, IsEmpty());
+      ASSERT_TRUE(remount());
+      EXPECT_EQ(treeListing(tree), listingAfter(files));
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "rename/file_system.h"
 #include "rename/lower_case.h"
 
 namespace rescase {
@@ -19,7 +20,7 @@ std::string repeated(std::string_view piece, std::size_t times) {
 }
 
 TEST(TemporaryName, SaysTheWholeOldNameAndHasNoCapitalsOfItsOwn) {
-  EXPECT_EQ(temporaryNameFor("Icon.PNG", kTag), ".rescase-0123456789abcdef-Icon.PNG");
+  EXPECT_EQ(parkingFor("Icon.PNG", kTag).path(), ".rescase-0123456789abcdef-Icon.PNG");
   const std::vector<std::string> oldNames = {
       "A", "Icon.PNG", "图片A.PNG", "Name-With=Signs .PNG.", ".rescase-0123456789abcdef-Icon.PNG",
       repeated("A", 229),  // the longest that fits whole
@@ -27,42 +28,35 @@ TEST(TemporaryName, SaysTheWholeOldNameAndHasNoCapitalsOfItsOwn) {
   };
   for (const std::string& oldName : oldNames) {
     SCOPED_TRACE(oldName);
-    const std::string name = temporaryNameFor(oldName, 0xFEDCBA9876543210);
-    EXPECT_LE(name.size(), kTemporaryNameLimit);
-    EXPECT_FALSE(hasCapitals(std::string_view(name).substr(0, name.size() - oldName.size())));
-    const std::optional<ParkedName> parked = parseTemporaryName(name);
+    const Parking parking = parkingFor(oldName, 0xFEDCBA9876543210);
+    EXPECT_TRUE(parking.folder.empty());
+    EXPECT_LE(parking.name.size(), kTemporaryNameLimit);
+    EXPECT_FALSE(hasCapitals(std::string_view(parking.name).substr(0, parking.name.size() - oldName.size())));
+    const std::optional<ParkedName> parked = parseTemporaryName(parking.name);
     ASSERT_TRUE(parked);
-    EXPECT_TRUE(parked->whole);
+    EXPECT_EQ(parked->form, ParkedName::Form::Named);
     EXPECT_EQ(parked->oldName, oldName);
   }
-  EXPECT_NE(temporaryNameFor("Icon.PNG", 1), temporaryNameFor("Icon.PNG", 2));
+  EXPECT_NE(parkingFor("Icon.PNG", 1).name, parkingFor("Icon.PNG", 2).name);
 }
 
-TEST(TemporaryName, KeepsTheBeginningOfANameTooLongToKeepWhole) {
-  struct Case {
-    std::string oldName;
-    std::size_t kept;  // bytes of the beginning in the temporary name
+TEST(TemporaryName, KeepsANameTooLongForItWholeInAFolderOfItsOwn) {
+  const std::vector<std::string> oldNames = {
+      repeated("A", 230),  // the shortest that does not fit beside the tag
+      repeated("图", 83) + "A.PNG",
+      "AB" + repeated("\xF0\x9F\x98\x80", 63),  // two letters and 63 four-byte emoji: 254 bytes
+      repeated("\xC3\x84", 126) + "ABC",     // Ä, two bytes each: 255 bytes
   };
-  const std::vector<Case> cases = {
-      {repeated("A", 230), 212},                    // the shortest that does not fit whole
-      {repeated("图", 85), 210},                     // three-byte characters: 70 of them
-      {"AB" + repeated("\xF0\x9F\x98\x80", 60), 210},  // two letters and 52 four-byte emoji
-      {repeated("\xF0\x9F\x98\x80", 60) + "A", 212},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.oldName);
-    const std::string name = temporaryNameFor(c.oldName, kTag);
-    EXPECT_LE(name.size(), kTemporaryNameLimit);
-    EXPECT_TRUE(name.starts_with(".rescase-0123456789abcdef="));
-    const std::optional<ParkedName> parked = parseTemporaryName(name);
+  for (const std::string& oldName : oldNames) {
+    SCOPED_TRACE(oldName);
+    const Parking parking = parkingFor(oldName, kTag);
+    EXPECT_EQ(parking.folder, ".rescase-0123456789abcdef");
+    EXPECT_EQ(parking.name, oldName);
+    EXPECT_EQ(parking.path(), parking.folder + kSeparator + oldName);
+    const std::optional<ParkedName> parked = parseTemporaryName(parking.folder);
     ASSERT_TRUE(parked);
-    EXPECT_FALSE(parked->whole);
-    EXPECT_EQ(parked->oldName, c.oldName.substr(0, c.kept));
-    EXPECT_TRUE(isValidUtf8(parked->oldName));
+    EXPECT_EQ(parked->form, ParkedName::Form::Folder);
   }
-  // Two names that begin alike are told apart by the digest of the whole.
-  const std::string beginning = repeated("B", 240);
-  EXPECT_NE(temporaryNameFor(beginning + "1.PNG", kTag), temporaryNameFor(beginning + "2.PNG", kTag));
 }
 
 TEST(TemporaryName, NamesThatOnlyLookAlikeAreOrdinary) {
@@ -79,22 +73,10 @@ TEST(TemporaryName, NamesThatOnlyLookAlikeAreOrdinary) {
       ".rescase-0123456789abcdef_Icon.PNG",
       "rescase-0123456789abcdef-Icon.PNG",
       ".RESCASE-0123456789abcdef-Icon.PNG",
-      // A shortened form shorter than shortening makes it, its digest with
-      // capitals, or its beginning not UTF-8.
+      ".rescase-0123456789abcdeF",  // a folder's with a capital in its tag
       ".rescase-0123456789abcdef=" + digest + "-Short.PNG",
-      ".rescase-0123456789abcdef=FEDCBA9876543210-" + repeated("A", 212),
-      ".rescase-0123456789abcdef=" + digest + "-" + repeated("\xC4", 212),
   };
   for (const std::string& name : names) EXPECT_FALSE(parseTemporaryName(name)) << name;
-}
-
-TEST(TemporaryName, ALongNameThatIsNotUtf8IsCutWithinTheLimit) {
-  // The walk renames no such name, but the cut must end even in bytes that
-  // are all continuations.
-  const std::string name = temporaryNameFor(repeated("\x80", 300), kTag);
-  EXPECT_LE(name.size(), kTemporaryNameLimit);
-  EXPECT_GE(name.size(), kTemporaryNameLimit - 3);
-  EXPECT_FALSE(parseTemporaryName(name));
 }
 
 }  // namespace

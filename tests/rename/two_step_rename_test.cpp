@@ -12,8 +12,10 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
+#include "rename/lower_case.h"
 #include "rename/temporary_name.h"
 #include "rename/two_step_rename.h"
 
@@ -68,9 +70,18 @@ class ScriptedFolder final : public NoReplaceRenames {
     return RenameResult::vanished();
   }
 
+  bool makeFolder(std::string_view name) override { return !names.contains(std::string(name)) && folders.insert(std::string(name)).second; }
+
+  bool removeFolder(std::string_view name) override {
+    for (const std::string& held : names)
+      if (held.starts_with(std::string(name) + kSeparator)) return false;
+    return folders.erase(std::string(name)) == 1;
+  }
+
   bool scriptDone() const { return script_.empty(); }
 
   std::set<std::string> names;
+  std::set<std::string> folders;  // the temporary folders made and not removed
   std::vector<std::string> calls;
   std::string temporary;  // the last the first step tried
 
@@ -90,34 +101,48 @@ struct Case {
   bool throws = false;
 };
 
-void PrintTo(const Case& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const std::tuple<Case, std::string>& param, std::ostream* out) {
+  *out << std::get<0>(param).label << ", a name of " << std::get<1>(param).size() << " bytes";
+}
 
 constexpr auto kRenamed = RenameResult::Outcome::Renamed;
 constexpr auto kRefused = RenameResult::Outcome::Refused;
 
-class TwoStepRename : public testing::TestWithParam<Case> {};
+// The same answers for a name that a temporary name holds whole and for
+// one too long for that, which waits in a temporary folder of its own.
+const std::string kShortName = "Icon.PNG";
+const std::string kLongName = std::string(120, 'I') + "\xC3\x84" + std::string(120, 'C') + ".PNG";  // 246 bytes, an Ä
+
+class TwoStepRename : public testing::TestWithParam<std::tuple<Case, std::string>> {};
 
 TEST_P(TwoStepRename, EndsUnderANameThatTheResultGives) {
-  const Case& c = GetParam();
-  ScriptedFolder folder("Icon.PNG", c.script);
+  const auto& [c, oldName] = GetParam();
+  const std::string newName = lowerCaseForm(oldName);
+  ScriptedFolder folder(oldName, c.script);
 
   std::optional<RenameResult> result;
   if (c.throws)
-    EXPECT_THROW(renameThroughTemporaryName(folder, "Icon.PNG", "icon.png"), std::system_error);
+    EXPECT_THROW(renameThroughTemporaryName(folder, oldName, newName), std::system_error);
   else
-    result = renameThroughTemporaryName(folder, "Icon.PNG", "icon.png");
+    result = renameThroughTemporaryName(folder, oldName, newName);
 
   EXPECT_TRUE(folder.scriptDone()) << "fewer renames than scripted";
-  // The old name, whole, in the temporary name.
+  // The old name, whole, where the entry waits.
   const std::string& temporary = folder.temporary;
-  const std::optional<ParkedName> parked = parseTemporaryName(temporary);
+  const std::size_t separator = temporary.find(kSeparator);
+  const std::string parkedName = temporary.substr(0, separator);
+  const std::optional<ParkedName> parked = parseTemporaryName(parkedName);
   ASSERT_TRUE(parked.has_value()) << temporary;
-  EXPECT_EQ(parked->oldName, "Icon.PNG");
-  EXPECT_TRUE(parked->whole);
+  if (parked->form == ParkedName::Form::Named)
+    EXPECT_EQ(parked->oldName, oldName);
+  else
+    EXPECT_EQ(temporary.substr(separator + 1), oldName);
   std::set<std::string> expected;
   for (const std::string& where : c.endsUnder)
-    expected.insert(where == "old" ? "Icon.PNG" : where == "new" ? "icon.png" : temporary);
+    expected.insert(where == "old" ? oldName : where == "new" ? newName : temporary);
   EXPECT_EQ(folder.names, expected);
+  // No temporary folder stays but one that still holds the entry.
+  for (const std::string& made : folder.folders) EXPECT_TRUE(expected.contains(temporary)) << made << " stays";
   if (c.throws) return;
 
   EXPECT_EQ(result->outcome, c.outcome);
@@ -138,7 +163,7 @@ TEST_P(TwoStepRename, EndsUnderANameThatTheResultGives) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, TwoStepRename,
-    testing::Values(
+    testing::Combine(testing::Values(
         Case{"both_steps_rename", {kRename, kRename}, kRenamed, {}, {"new"}},
         Case{"temporary_name_taken_then_another_free", {kTaken, kRename, kRename}, kRenamed, {}, {"new"}},
         Case{"every_temporary_name_taken", {kTaken, kTaken, kTaken, kTaken}, kRefused, RefusalReason::NameTaken,
@@ -161,7 +186,10 @@ INSTANTIATE_TEST_SUITE_P(
              {"temporary"}},
         Case{"put_back_leaves_two_names", {kRename, kTaken, kHalf}, kRefused, RefusalReason::TwoNames,
              {"old", "temporary"}}),
-    [](const auto& info) { return std::string(info.param.label); });
+                     testing::Values(kShortName, kLongName)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).label) + (std::get<1>(info.param) == kShortName ? "" : "_long_name");
+    });
 
 TEST(TwoStepRename, RenamesNothingWhereTheNamesDifferInMoreThanCase) {
   ScriptedFolder folder("Icon.PNG", {});

@@ -19,6 +19,10 @@ class ForwardingListing : public FolderListing {
   OpenedFolder openFolder(const Entry& entry) override { return real_->openFolder(entry); }
   bool holdsFile(const Entry& folder, std::string_view name) override { return real_->holdsFile(folder, name); }
   RenameResult rename(const Entry& entry, std::string_view newName) override { return real_->rename(entry, newName); }
+  RenameResult moveUp(const Entry& folder, std::string_view name, std::string_view newName) override {
+    return real_->moveUp(folder, name, newName);
+  }
+  bool removeEmptyFolder(const Entry& folder) override { return real_->removeEmptyFolder(folder); }
 
  private:
   std::unique_ptr<FolderListing> real_;

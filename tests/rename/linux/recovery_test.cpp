@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "rename/lower_case.h"
 #include "rename/temporary_name.h"
 #include "rename/walk.h"
 #include "tests/support/recording_listener.h"
@@ -22,7 +23,7 @@ using testing::IsEmpty;
 using testing::UnorderedElementsAreArray;
 namespace fs = std::filesystem;
 
-std::string parked(std::string_view oldName) { return temporaryNameFor(oldName, 0x5eed5eed5eed5eed); }
+std::string parked(std::string_view oldName) { return parkingFor(oldName, 0x5eed5eed5eed5eed).path(); }
 
 std::string described(const Refusal& refusal) {
   return refusal.path + " -> " + refusal.lowerCaseName + ": " + std::to_string(int(refusal.reason)) + " " +
@@ -43,7 +44,7 @@ TEST_P(Recovery, GivesTheLowerCaseNameElseTheOldNameElseReportsBothNames) {
   touch(root() / "folder" / parked("Drawable-HDPI") / "Inner.PNG", "inner");
   touch(root() / "lower-taken" / parked("Icon.PNG"), "icon");
   touch(root() / "lower-taken" / "icon.png", "other");
-  touch(root() / "shortened" / parked(longName), "long");
+  touch(root() / "long" / parked(longName), "long");
   if (!ignoresCase()) {
     touch(root() / "both-taken" / parked("Icon.PNG"), "icon");
     touch(root() / "both-taken" / "icon.png", "other");
@@ -53,16 +54,17 @@ TEST_P(Recovery, GivesTheLowerCaseNameElseTheOldNameElseReportsBothNames) {
 
   const WalkSummary summary = LowerCaseFolderTree(root().string(), listener);
 
-  const std::string shortenedPath = folder + "shortened/" + parked(longName);
+  const std::string longLowered = lowerCaseForm(longName);
   std::vector<std::string> expectedListing = {
       "folder/",      "folder/drawable-hdpi/",      "folder/drawable-hdpi/inner.png=inner",
       "free/",        "free/icon.png=icon",         "lower-taken/",
-      "lower-taken/icon.png=other", "shortened/", "shortened/" + parked(longName) + "=long"};
+      "lower-taken/icon.png=other", "long/", "long/" + longLowered + "=long"};
   std::vector<std::string> expectedRecoveries = {
       folder + "free/" + parked("Icon.PNG") + " -> icon.png",
-      folder + "folder/" + parked("Drawable-HDPI") + " -> drawable-hdpi"};
-  std::vector<std::string> expectedRefusals = {
-      refusal(folder + "shortened/" + std::string(212, 'L') + "…", "", RefusalReason::Stranded, shortenedPath)};
+      folder + "folder/" + parked("Drawable-HDPI") + " -> drawable-hdpi",
+      // The walk gives it its lower-case name inside its temporary folder.
+      folder + "long/" + parkingFor(longName, 0x5eed5eed5eed5eed).folder + "/" + longLowered + " -> " + longLowered};
+  std::vector<std::string> expectedRefusals;
   if (ignoresCase()) {
     // icon.png is Icon.PNG too: the entry stays where it is.
     expectedListing.push_back("lower-taken/" + parked("Icon.PNG") + "=icon");
@@ -87,8 +89,9 @@ TEST_P(Recovery, GivesTheLowerCaseNameElseTheOldNameElseReportsBothNames) {
   EXPECT_THAT(refusals, UnorderedElementsAreArray(expectedRefusals));
   EXPECT_EQ(summary.recovered, expectedRecoveries.size());
   EXPECT_EQ(summary.refused, expectedRefusals.size());
-  EXPECT_THAT(listener.renames, testing::ElementsAre(folder + "folder/" + parked("Drawable-HDPI") +
-                                                     "/Inner.PNG -> inner.png"));
+  EXPECT_THAT(listener.renames,
+              testing::UnorderedElementsAre(folder + "folder/" + parked("Drawable-HDPI") + "/Inner.PNG -> inner.png",
+                                            folder + "long/" + parked(longName) + " -> " + longLowered));
   EXPECT_THAT(listener.failedLevels, IsEmpty());
 }
 

@@ -149,8 +149,8 @@ TEST(WindowsLayer, RecoversEntriesLeftUnderATemporaryName) {
   // The walk gives them their lower-case names through the layer, or, where
   // that is taken, reports them: the old name, in another case, is taken too.
   TempFolder temp;
-  const std::string icon = temporaryNameFor("Icon.PNG", 1), values = temporaryNameFor("Values", 2),
-                    taken = temporaryNameFor("Taken.PNG", 3);
+  const std::string icon = parkingFor("Icon.PNG", 1).name, values = parkingFor("Values", 2).name,
+                    taken = parkingFor("Taken.PNG", 3).name;
   touch(temp / icon, "icon");
   touch(temp / values / "Strings.XML", "strings");
   touch(temp / taken, "taken");
