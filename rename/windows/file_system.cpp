@@ -19,6 +19,7 @@
 #include "rename/lower_case.h"
 #include "rename/two_step_rename.h"
 #include "rename/windows/extended_length_path.h"
+#include "rename/windows/system_message.h"
 #include "rename/windows/utf16.h"
 
 namespace rescase {
@@ -162,21 +163,6 @@ Entry::Kind kindOf(const WIN32_FIND_DATAW& data) {
   return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Entry::Kind::Folder : Entry::Kind::Other;
 }
 
-// The system's own words for an error, in the user's language, in UTF-8.
-std::string messageOf(DWORD error) {
-  wchar_t* text = nullptr;
-  const DWORD length = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-      reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  if (length == 0) return "error " + std::to_string(error);
-  std::wstring_view words(text, length);
-  while (!words.empty() && (words.back() == L'\n' || words.back() == L'\r' || words.back() == L' ' || words.back() == L'.'))
-    words.remove_suffix(1);
-  std::string message = utf8FromWide(words);
-  ::LocalFree(text);
-  return message;
-}
-
 OpenedFolder openListing(std::wstring folder);
 
 class WindowsListing final : public FolderListing {
@@ -252,7 +238,7 @@ OpenedFolder openListing(std::wstring folder) {
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
       return OpenedFolder::failed(OpenedFolder::Problem::NoSuchFolder);
     if (error == ERROR_DIRECTORY) return OpenedFolder::failed(OpenedFolder::Problem::NotAFolder);
-    return OpenedFolder::failed(OpenedFolder::Problem::CannotList, messageOf(error));
+    return OpenedFolder::failed(OpenedFolder::Problem::CannotList, systemMessage(error));
   }
   return OpenedFolder::opened(std::make_unique<WindowsListing>(std::move(folder), find, first));
 }
@@ -279,7 +265,7 @@ class WindowsFileSystem final : public FileSystem {
         return OpenedFolder::failed(namesAFile(*folder) ? OpenedFolder::Problem::NotAFolder
                                                         : OpenedFolder::Problem::NoSuchFolder);
       if (error == ERROR_DIRECTORY) return OpenedFolder::failed(OpenedFolder::Problem::NotAFolder);
-      return OpenedFolder::failed(OpenedFolder::Problem::CannotList, messageOf(error));
+      return OpenedFolder::failed(OpenedFolder::Problem::CannotList, systemMessage(error));
     }
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return OpenedFolder::failed(OpenedFolder::Problem::NotAFolder);
     if (folder->back() != L'\\') *folder += L'\\';
@@ -288,8 +274,6 @@ class WindowsFileSystem final : public FileSystem {
 };
 
 }  // namespace
-
-std::string systemMessage(unsigned long error) { return messageOf(error); }
 
 }  // namespace windows
 
