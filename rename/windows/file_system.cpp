@@ -145,7 +145,8 @@ bool holdsExactly(const std::wstring& folder, std::wstring_view name) {
 class FolderRenames final : public NoReplaceRenames {
  public:
   explicit FolderRenames(const std::wstring& folder) : folder_(folder) {}
-  RenameResult renameNoReplace(std::string_view from, std::string_view to) override {
+  // MoveFileExW renames whole or not at all: no name is ever half kept.
+  RenameResult renameNoReplace(std::string_view from, std::string_view to, KeepName /*keep*/) override {
     return resultOf(moveNoReplace(folder_ + wideName(from), folder_ + wideName(to)), from);
   }
 
