@@ -43,6 +43,7 @@ class Walk {
     std::optional<std::string> unlisted = convertLevel(folderText, nullptr, nullptr);
     if (unlisted)
       refuse(std::string(folderPathOf(folderText)), RefusalReason::CannotList, std::move(*unlisted));
+    reportParkedChosenFolder(folderText);
   }
 
   WalkSummary summary() const { return summary_; }
@@ -231,6 +232,21 @@ class Walk {
     // Not a folder this program left: nothing is moved out of it.
     refuse(folderText + folder.name, RefusalReason::Stranded, folderText + folder.name);
     return folder.name;
+  }
+
+  // The chosen folder is converted, never renamed: one under a temporary
+  // name is left there, and said so, with the name it had.
+  void reportParkedChosenFolder(const std::string& folderText) {
+    const std::string path(folderPathOf(folderText));
+    const std::string_view name = folderNameOf(folderText);
+    const std::optional<ParkedName> parked = parseTemporaryName(name);
+    if (!parked) return;
+    if (parked->form == ParkedName::Form::Folder) {
+      refuse(path, RefusalReason::Stranded, path);
+      return;
+    }
+    const std::string oldName(parked->oldName);
+    refuse(path.substr(0, path.size() - name.size()) + oldName, RefusalReason::Stranded, path, lowerCaseForm(oldName));
   }
 
   // What the report says beside a refused rename's reason.

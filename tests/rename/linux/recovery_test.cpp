@@ -95,6 +95,19 @@ TEST_P(Recovery, GivesTheLowerCaseNameElseTheOldNameElseReportsBothNames) {
   EXPECT_THAT(listener.failedLevels, IsEmpty());
 }
 
+TEST_P(Recovery, ReportsAChosenFolderUnderATemporaryNameAndConvertsWhatItHolds) {
+  const fs::path chosen = root() / parked("Res");
+  touch(chosen / "Icon.PNG", "icon");
+  RecordingListener listener;
+
+  LowerCaseFolderTree(chosen.string(), listener);
+
+  ASSERT_EQ(listener.refusals.size(), 1u);
+  EXPECT_EQ(described(listener.refusals[0]),
+            refusal(root().string() + "/Res", "res", RefusalReason::Stranded, chosen.string()));
+  EXPECT_EQ(listingFromMedium(), (std::vector<std::string>{parked("Res") + "/", parked("Res") + "/icon.png=icon"}));
+}
+
 TEST_P(Recovery, NamesThatOnlyLookAlikeAreOrdinaryEntries) {
   for (const std::string name :
        {".rescase-notes", ".rescase-0123-Icon.PNG", ".rescase-FEDCBA9876543210-Icon.PNG",
