@@ -5,6 +5,9 @@
 // the checks of sweep_checks.h must hold. On the disk, and on exFAT, where
 // each case-only rename goes through a temporary name.
 //
+// Besides, runs beside a second program that squats the lower-case names
+// while every rename is delayed: nothing of either may be lost.
+//
 // CI runs a fixed sample of the cases. RESCASE_FULL_SWEEP=1 runs every one,
 // RESCASE_SWEEP_CASES='LABEL,LABEL...' only those (labels as a failure prints
 // them), RESCASE_SWEEP_JOBS=N that many runs at a time (4). Each figure line
@@ -12,6 +15,11 @@
 // or crashed. A case comes to the same verdict each time but for one
 // thing: the program's temporary names are its own, and on ext4 where one
 // lands in a listing that is still being read depends on its letters.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -22,8 +30,11 @@
 #include <iostream>
 #include <memory>
 #include <random>
+#include <set>
+#include <system_error>
 #include <thread>
 
+#include "rename/lower_case.h"
 #include "tests/cli/run_cli.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/volumes.h"
@@ -39,17 +50,74 @@ namespace {
 constexpr std::size_t kSamplePerCall = 40;
 constexpr std::uint32_t kSampleSeed = 20240611;
 constexpr int kSecondsPerRun = 60;  // then the run is ended and counts as a crash
+constexpr int kSquatterRuns = 4, kSquatterRunsFull = 50;  // under each of two conditions
 
 struct SweepCase {
   std::optional<Injection> condition;
   std::optional<Injection> fault;  // none: the condition alone, or a run without faults
+  // Beside a squatter (see Squatter), with every rename delayed by this many
+  // microseconds on entry, when not 0; the number of the run in its label.
+  int squatterRun = 0;
 
   std::string label() const {
     std::string text;
     for (const std::optional<Injection>& injection : {condition, fault})
       if (injection) text += (text.empty() ? "" : " ") + injection->label();
+    if (squatterRun > 0) text += (text.empty() ? "" : " ") + ("squatter#" + std::to_string(squatterRun));
     return text.empty() ? "no-fault" : text;
   }
+};
+
+constexpr int kRenameDelay = 3000;  // µs: a second step a squatter has time to meet
+
+// A second program, a shell, that creates the lower-case name of each entry
+// of the tree with capitals, over and over, with an exclusive create (the
+// shell's noclobber), until told to stop; each name it made goes to a log.
+class Squatter {
+ public:
+  Squatter(const fs::path& root, const std::vector<TreeEntry>& tree, const fs::path& work)
+      : stop_(work / "stop"), log_(work / "squatted") {
+    fs::remove(stop_);
+    fs::remove(log_);
+    std::vector<std::string> arguments = {
+        "/bin/sh", "-c",
+        "cd \"$1\" || exit 1; stop=$2; log=$3; shift 3; set -C\n"
+        "while [ ! -e \"$stop\" ]; do for n in \"$@\"; do\n"
+        "  if { echo squat > \"$n\"; } 2>/dev/null; then echo \"$n\" >> \"$log\"; fi\n"
+        "done; done",
+        "squatter", root.native(), stop_.native(), log_.native()};
+    for (const TreeEntry& entry : tree) {
+      const fs::path path(entry.path);
+      const std::string name = path.filename().native();
+      if (!hasCapitals(name)) continue;
+      arguments.push_back((path.parent_path() / lowerCaseForm(name)).native());
+    }
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const int error = ::posix_spawn(&child_, "/bin/sh", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) throw std::system_error(error, std::generic_category(), "start the squatter");
+  }
+
+  // Stops it; the names it made, relative to the tree's root, once for each
+  // time it made one (the folder it names may have been another by then).
+  std::vector<std::string> stop() {
+    writeFile(stop_, "");
+    int status = 0;
+    ::waitpid(child_, &status, 0);
+    std::vector<std::string> made;
+    std::ifstream log(log_);
+    for (std::string line; std::getline(log, line);) made.push_back(line);
+    return made;
+  }
+
+ private:
+  fs::path stop_, log_;
+  pid_t child_ = -1;
 };
 
 struct CaseResult {
@@ -74,13 +142,43 @@ class Workbench {
     record.fault = sweepCase.fault;
     const fs::path traceFile = traces_ / "trace";
     std::vector<std::string> launcher = {"/usr/bin/timeout", std::to_string(kSecondsPerRun)};
-    const std::vector<std::string> strace = straceCommand(traceFile, sweepCase.condition, sweepCase.fault, startupUses);
+    std::vector<std::string> strace = straceCommand(traceFile, sweepCase.condition, sweepCase.fault, startupUses);
+    if (sweepCase.squatterRun > 0)
+      strace.insert(strace.end(), {"-e", "inject=renameat,renameat2:delay_enter=" + std::to_string(kRenameDelay)});
     launcher.insert(launcher.end(), strace.begin(), strace.end());
+    std::optional<Squatter> squatter;
+    if (sweepCase.squatterRun > 0) squatter.emplace(record.root, tree, traces_.path());
     record.cli = runCli({record.root}, {.workingFolder = traces_.path().string(), .runUnder = launcher});
+    const std::vector<std::string> squatted = squatter ? squatter->stop() : std::vector<std::string>{};
     record.after = entriesBelow(record.root);
     record.trace = Trace::read(traceFile);
 
+    // The squatter's files, each unchanged, where it made it or where the
+    // folders above it went. A reservation of a folder's name that the
+    // squatter wrote into is its own now: the walk leaves it so, and
+    // reports its entry. The rest is judged as any run's.
+    std::vector<std::string> squatterLost;
+    std::set<std::string> squatterFolders;
+    for (const std::string& name : squatted) {
+      const auto found = std::find_if(record.after.begin(), record.after.end(), [&](const TreeEntry& entry) {
+        return fs::path(entry.path).filename() == fs::path(name).filename() && entry.kind == TreeEntry::Kind::File &&
+               entry.payload == "squat\n";
+      });
+      if (found == record.after.end()) {
+        squatterLost.push_back("the squatter's " + name);
+        continue;
+      }
+      squatterFolders.insert(fs::path(found->path).parent_path().native());
+      record.after.erase(found);
+    }
+    std::erase_if(record.after, [&](const TreeEntry& entry) {
+      if (entry.kind != TreeEntry::Kind::Folder || !squatterFolders.contains(entry.path)) return false;
+      return std::none_of(record.after.begin(), record.after.end(), [&](const TreeEntry& inside) {
+        return inside.path.starts_with(entry.path + "/");
+      });
+    });
     CaseResult result{sweepCase.label(), Judge(tree, record).verdict(), {}, {}, {}};
+    result.verdict.lost.insert(result.verdict.lost.end(), squatterLost.begin(), squatterLost.end());
     std::tie(result.startupUses, result.walkUses) = record.trace.uses(record.root);
     if (!result.verdict.passed()) result.account = account(result, record, strace);
     removeTree(runFolder);
@@ -241,6 +339,15 @@ TEST_P(FaultSweep, LosesStrandsAndHidesNothingWhateverCallFails) {
     for (const std::vector<SweepCase>& group : groups) chosen.insert(chosen.end(), group.begin(), group.end());
   } else {
     chosen = sample(groups);
+  }
+  // Beside a squatter, with every rename delayed: no injected fault, so
+  // these are not counted among the cases by call.
+  if (asked.empty()) {
+    const bool full = std::getenv("RESCASE_FULL_SWEEP") && std::string_view(std::getenv("RESCASE_FULL_SWEEP")) == "1";
+    for (int run = 1; run <= (full ? kSquatterRunsFull : kSquatterRuns); ++run) {
+      chosen.push_back({std::nullopt, std::nullopt, run});
+      chosen.push_back({Injection{"renameat2", "ENOSYS"}, std::nullopt, run});
+    }
   }
   for (CaseResult& result : runAll(benches, tree, chosen, startupUses)) results.push_back(std::move(result));
 
