@@ -41,14 +41,14 @@ esac
 installed="$(wine winepath -u "$program_files\\rescase" 2>/dev/null | tr -d '\r')"
 windows_path() { wine winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 
-# The entries of the installed programs' list named rescase: "version" lines.
+# The entries of the installed programs' list named rescase, in both
+# registry views (a 32-bit installer's is in the 32-bit one): "version" lines.
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 installed_versions() {
-  wine reg query "$uninstall_key" /s /reg:64 2>/dev/null | tr -d '\r' | awk '
+  for v in 32 64; do wine reg query "$uninstall_key" /s /reg:$v 2>/dev/null; done | tr -d '\r' | awk '
     /^HKEY_/ { name = ""; shown = "" }
     $1 == "DisplayName" { name = $3 }
     $1 == "DisplayVersion" { shown = $3 }
-    $1 == "Publisher" { maker = $0 }
     name == "rescase" && shown != "" { print shown; name = "" }'
 }
 shortcuts() { find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/rescase.lnk' 2>/dev/null; }
