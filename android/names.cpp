@@ -17,6 +17,8 @@
 
 #include "android/names.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "rename/listener_fan_out.h"
@@ -27,6 +29,18 @@ namespace rescase {
 namespace {
 
 constexpr std::string_view kRootName = "res";
+
+// What a link or an entry of unknown kind leads to, followed to its end as
+// the build follows it; paths in UTF-8, which Windows does not take for
+// granted.
+std::filesystem::file_type typeAt(std::string_view folderText, std::string_view name) {
+  std::string path;
+  path.reserve(folderText.size() + name.size());
+  path.append(folderText).append(name);
+  std::error_code error;
+  return std::filesystem::status(std::u8string_view(reinterpret_cast<const char8_t*>(path.data()), path.size()), error)
+      .type();
+}
 
 }  // namespace
 
@@ -70,8 +84,10 @@ void AndroidNameCheck::walkStarted(std::string_view folderPath) {
   chosenFolderText_ = workingFolderText(folderPath);
   // The chosen folder keeps its name.
   chosenFolderIsRoot_ = folderNameOf(chosenFolderText_) == kRootName;
+  settingReported_ = false;
   levels_.clear();
   levels_.emplace_back().mayBeRoot = true;
+  if (chosenFolderIsRoot_) rootFound({});
 }
 
 void AndroidNameCheck::walkFinished() { levels_.clear(); }
@@ -91,12 +107,42 @@ void AndroidNameCheck::FolderEntered(std::string_view folderText) {
   if (hasCapitals(name)) level.enteredName = name;
 }
 
-void AndroidNameCheck::EntryFinished(std::string_view, std::string_view finalName) {
-  // An entry directly inside a root is judged only if it is a folder; those
-  // that the walk does not enter are a repository's own, which the build
-  // skips by name.
+void AndroidNameCheck::EntryRenamed(std::string_view folderText, std::string_view oldName, std::string_view newName) {
+  const Level& level = levels_.back();
+  if (!level.inRoot && !level.mayBeRoot) return;
+  renamedIn_.assign(folderText);
+  renamedFrom_.assign(oldName);
+  renamedTo_.assign(newName);
+}
+
+// How the build reads an entry that the walk does not enter.
+AndroidNameCheck::Read AndroidNameCheck::readAs(std::string_view folderText, std::string_view finalName,
+                                                Entry::Kind kind) const {
+  switch (kind) {
+    case Entry::Kind::File: return Read::AsFile;
+    case Entry::Kind::Folder: return Read::AsFolder;
+    case Entry::Kind::Other: return Read::Not;
+    case Entry::Kind::Link:
+    case Entry::Kind::Unknown: break;
+  }
+  std::filesystem::file_type type = typeAt(folderText, finalName);
+  if (type == std::filesystem::file_type::not_found && finalName == renamedTo_ && folderText == renamedIn_)
+    type = typeAt(folderText, renamedFrom_);
+  switch (type) {
+    case std::filesystem::file_type::regular: return Read::AsFile;
+    case std::filesystem::file_type::directory: return Read::AsFolder;
+    default: return Read::Not;
+  }
+}
+
+void AndroidNameCheck::EntryFinished(std::string_view folderText, std::string_view finalName, Entry::Kind kind) {
+  // Directly inside a root the build reads folders only: the files there
+  // are a repository's own.
   Level& level = levels_.back();
-  if (!level.inRoot) return;
+  if (!level.inRoot && !level.mayBeRoot) return;
+  const Read read = readAs(folderText, finalName, kind);
+  if (level.mayBeRoot && read == Read::AsFolder) resourceFolderNamed(finalName);
+  if (!level.inRoot || read != Read::AsFile) return;
   if (std::optional<AndroidProblem> problem = rules_->judgeResourceFile(level.likelyName, finalName))
     level.ifLikelyName.push_back(std::move(*problem));
   if (!level.enteredName.empty())
@@ -108,20 +154,46 @@ void AndroidNameCheck::FolderLeft(std::string_view, std::string_view finalName) 
   Level left = std::move(levels_.back());
   levels_.pop_back();
   if (left.inRoot) {
-    if (levels_.size() == 1 && !chosenFolderIsRoot_ && AndroidRules::beginsWithResourceType(finalName))
-      chosenFolderIsRoot();
     // A folder that ends with neither name was stranded under a temporary
     // one, which is hidden: the build skips it and everything in it.
     std::vector<AndroidProblem>* files = finalName == left.likelyName   ? &left.ifLikelyName
                                          : finalName == left.enteredName ? &left.ifEnteredName
                                                                          : nullptr;
     if (files && !files->empty()) passUp({{}, std::move(*files)}, finalName, true);
-    if (std::optional<AndroidProblem> problem = rules_->judgeResourceFolder(finalName))
-      keep({{}, {std::move(*problem)}}, true);
+    resourceFolderNamed(finalName);
   }
-  if (finalName == kRootName)
+  if (finalName == kRootName) {
+    rootFound(finalName);
     for (Waiting& waiting : left.ifRoot) passUp(std::move(waiting), finalName, false);
+  }
   for (Waiting& waiting : left.below) passUp(std::move(waiting), finalName, false);
+}
+
+// A folder directly inside the innermost level's folder, which may be a
+// root, under its final name.
+void AndroidNameCheck::resourceFolderNamed(std::string_view finalName) {
+  if (levels_.size() == 1 && !chosenFolderIsRoot_ && AndroidRules::beginsWithResourceType(finalName))
+    chosenFolderIsRoot();
+  if (std::optional<AndroidProblem> problem = rules_->judgeResourceFolder(finalName))
+    keep({{}, {std::move(*problem)}}, true);
+}
+
+// The root `rootName` of the innermost level's folder, or the chosen folder
+// when there is no name: a setting the build stops on is reported there,
+// once a walk.
+void AndroidNameCheck::rootFound(std::string_view rootName) {
+  if (settingReported_ || !rules_->settingProblem()) return;
+  settingReported_ = true;
+  AndroidProblem problem = *rules_->settingProblem();
+  if (rootName.empty()) {
+    sending_.path.assign(folderPathOf(chosenFolderText_));
+    sending_.reason = problem.reason;
+    sending_.detail.assign(problem.detail);
+    problems_.AndroidProblemFound(sending_);
+    return;
+  }
+  problem.path.assign(rootName);
+  keep({{}, {std::move(problem)}}, false);
 }
 
 // Problems below the folder `folderName` of the innermost level's folder.
@@ -144,6 +216,7 @@ void AndroidNameCheck::keep(Waiting&& waiting, bool ifRoot) {
 
 void AndroidNameCheck::chosenFolderIsRoot() {
   chosenFolderIsRoot_ = true;
+  rootFound({});
   for (Waiting& waiting : levels_.front().ifRoot) send(waiting);
   levels_.front().ifRoot.clear();
 }

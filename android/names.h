@@ -4,8 +4,10 @@
 // stop a build, and renames nothing further: fixing them is the user's call.
 //
 // Judged are the names where the build reads resources, as the build has
-// them: in a resource root, each folder directly inside, and each file
-// directly inside such a folder. A resource root is a folder named "res" at
+// them: in a resource root, each folder directly inside (a link to a folder
+// too, which the build follows and the walk does not), and each file
+// directly inside such a folder (a link to a file too; not a broken link, a
+// FIFO, a socket or a device, which the build passes over). A resource root is a folder named "res" at
 // any depth, or the chosen folder itself when a folder directly inside it
 // begins with a resource type (a folder of exported art, with drawable-hdpi
 // and mipmap-xxhdpi in it). Nothing deeper is judged, nor a folder named like
@@ -54,12 +56,17 @@ class AndroidNameCheck final : public WalkListener {
 
   void FolderEntered(std::string_view folderText) override;
   void FolderLeft(std::string_view folderText, std::string_view finalName) override;
-  void EntryFinished(std::string_view folderText, std::string_view finalName) override;
+  void EntryFinished(std::string_view folderText, std::string_view finalName, Entry::Kind kind) override;
+  void EntryRenamed(std::string_view folderText, std::string_view oldName, std::string_view newName) override;
 
  private:
   struct Waiting;
   struct Level;
+  enum class Read { AsFile, AsFolder, Not };
 
+  Read readAs(std::string_view folderText, std::string_view finalName, Entry::Kind kind) const;
+  void resourceFolderNamed(std::string_view finalName);
+  void rootFound(std::string_view rootName);
   void passUp(Waiting&& waiting, std::string_view folderName, bool ifRoot);
   void keep(Waiting&& waiting, bool ifRoot);
   void chosenFolderIsRoot();
@@ -69,6 +76,10 @@ class AndroidNameCheck final : public WalkListener {
   std::optional<AndroidRules> rules_;
   std::string chosenFolderText_;
   bool chosenFolderIsRoot_ = false;
+  bool settingReported_ = false;
+  // The last rename heard in or directly inside a resource root: a dry run
+  // leaves the entry under its old name on disk.
+  std::string renamedIn_, renamedFrom_, renamedTo_;
   std::vector<Level> levels_;  // the chosen folder's, then one for each open folder
   AndroidProblem sending_{};   // its texts' room is used again and again
 };

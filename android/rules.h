@@ -7,7 +7,9 @@
 // - Names on the ignore list are skipped before any check, and so is all in
 //   a folder on it (android/ignore_list.h: by default hidden names, CVS,
 //   thumbs.db, picasa.ini, names ending in "~" or ".scc", and folders whose
-//   name starts with "_"; ANDROID_AAPT_IGNORE replaces the list).
+//   name starts with "_"; ANDROID_AAPT_IGNORE, unless empty, replaces the
+//   list). A setting that the build stops on is a problem of its own, and
+//   the default list applies.
 // - A folder's first word (up to the first "-") names its type, by case:
 //   anim, animator, color, drawable, font, interpolator, layout, menu,
 //   mipmap, navigation, raw, transition, values or xml. The build passes
@@ -22,7 +24,8 @@
 //   one) must suit the folder's type: drawable and mipmap take .xml and
 //   images (.png, .9.png, .jpg, .jpeg, .gif, .bmp, .webp, .avif), raw any or
 //   none, xml .xml and .xsd, font .xml, .ttf, .otf and .ttc, every other type
-//   .xml; compared without regard to case.
+//   .xml; compared without regard to case as Java compares
+//   (android/java_case.h), so "icon.gıf" is a GIF.
 // - The name without its extension starts with a letter or "_", holds only
 //   a-z, 0-9 and "_", and is no Java keyword: it becomes a field of the app's
 //   R class. In values folders the files' names are free.
@@ -44,6 +47,9 @@ enum class AndroidReason {
   NotAResourceType,              // with a "-": the build skips it and all in it
   NotAResourceTypeReadAsValues,  // without one: the build reads its files as values XML
   InvalidQualifiers,  // detail: the first part the build cannot place, or the part out of order or repeated
+  // ANDROID_AAPT_IGNORE holds a lone "!", on which the build stops before
+  // it reads a resource; detail: the setting. Its path is a resource root's.
+  IgnoreSettingRejected,
 };
 
 struct AndroidProblem {
@@ -57,12 +63,16 @@ struct AndroidProblem {
 class AndroidRules {
  public:
   // The rules with the ignore list that the build uses here:
-  // ANDROID_AAPT_IGNORE's when it is set, even to nothing, else the build's
+  // ANDROID_AAPT_IGNORE's when it is set to something, else the build's
   // default one.
   static AndroidRules fromEnvironment();
 
-  // `ignorePatterns` in ANDROID_AAPT_IGNORE's syntax; none: the defaults.
+  // `ignorePatterns` in ANDROID_AAPT_IGNORE's syntax; none or empty: the
+  // defaults, which also apply when the build stops on the setting.
   explicit AndroidRules(std::optional<std::string_view> ignorePatterns = std::nullopt);
+
+  // The problem of a setting the build stops on, without a path; else none.
+  const std::optional<AndroidProblem>& settingProblem() const { return settingProblem_; }
 
   // A folder directly inside a resource root: its problem when the build
   // would not take it for a resource folder.
@@ -79,6 +89,7 @@ class AndroidRules {
 
  private:
   AndroidIgnoreList ignored_;
+  std::optional<AndroidProblem> settingProblem_;
 };
 
 }  // namespace rescase

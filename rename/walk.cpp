@@ -79,14 +79,14 @@ class Walk {
         const bool isFolder = listing.isFolder(*entry);
         if (isFolder && isRepositoryMetadata(listing, *entry)) {
           listener_.FolderSkipped(folderText + entry->name, SkipReason::RepositoryMetadata);
-          listener_.EntryFinished(folderText, entry->name);
+          listener_.EntryFinished(folderText, entry->name, Entry::Kind::Folder);
           continue;
         }
         if (isFolder) {
           convertSubFolder(listing, *entry, folderText, finalName);
         } else {
           lowerCaseEntry(listing, *entry, folderText, finalName);
-          listener_.EntryFinished(folderText, finalName);
+          listener_.EntryFinished(folderText, finalName, entry->kind);
         }
         if (finalName != entry->name) givenNames.insert(finalName);
       }

@@ -5,8 +5,19 @@
 
 #include <initializer_list>
 
+#ifndef _WIN32
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#endif
+
 #include "rename/listener_fan_out.h"
+#include "tests/android/answering_file_system.h"
 #include "tests/android/judged_problem.h"
+#include "tests/android/scoped_environment.h"
 #include "tests/support/recording_listener.h"
 #include "tests/support/reyielding_file_system.h"
 #include "tests/support/temp_tree.h"
@@ -14,6 +25,7 @@
 namespace rescase {
 namespace {
 
+using test::ScopedEnvironment;
 using test::TempFolder;
 using test::touch;
 using test::Judged;
@@ -102,6 +114,107 @@ TEST(LowerCaseFolderTreeCheckingAndroidNames, TakesTheChosenFolderForARootWhenAF
   EXPECT_EQ(problemsFound(temp / "res"),
             (std::vector<Judged>{{below(temp / "res", {"images-old"}), NotAResourceType, "images"}}));
 }
+
+TEST(LowerCaseFolderTreeCheckingAndroidNames, ReportsASettingTheBuildStopsOnOnceAtTheFirstRoot) {
+  TempFolder temp;
+  const fs::path project = temp / "Project";
+  touch(project / "Notes" / "Sketches" / "Bad Name.PNG", "");
+  touch(project / "App" / "res" / "drawable" / "Thumbs.db", "");  // the defaults still apply
+  touch(project / "App" / "res" / "drawable" / "Bad Name.png", "");
+  touch(project / "Lib" / "res" / "values" / "strings.xml", "");
+  const ScopedEnvironment setting("ANDROID_AAPT_IGNORE", "*.bak:!");
+
+  const std::vector<Judged> problems = problemsFound(project);
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0].reason, IgnoreSettingRejected);
+  EXPECT_EQ(problems[0].detail, "*.bak:!");
+  EXPECT_THAT(problems[0].path, testing::AnyOf(below(project, {"app", "res"}), below(project, {"lib", "res"})));
+  EXPECT_EQ(problems[1], (Judged{below(project, {"app", "res", "drawable", "bad name.png"}), BadCharacter, " "}));
+
+  EXPECT_THAT(problemsFound(project / "notes"), IsEmpty());  // no root, no word of Android
+  touch(temp / "res" / "values" / "strings.xml", "");
+  EXPECT_EQ(problemsFound(temp / "res"),
+            (std::vector<Judged>{{(temp / "res").string(), IgnoreSettingRejected, "*.bak:!"}}));
+}
+
+#ifndef _WIN32
+// Links, FIFOs and sockets need no privileges here.
+
+// Some file systems' listings tell no kinds: every entry needs a stat.
+class KindlessFileSystem final : public FileSystem {
+ public:
+  OpenedFolder openFolder(const std::string& folderText) override {
+    return wrap(nativeFileSystem().openFolder(folderText));
+  }
+
+ private:
+  class Listing final : public test::ForwardingListing {
+   public:
+    explicit Listing(std::unique_ptr<FolderListing> real) : ForwardingListing(std::move(real)) {}
+    const Entry* next() override {
+      const Entry* entry = ForwardingListing::next();
+      if (!entry) return nullptr;
+      kindless_ = {entry->name, Entry::Kind::Unknown};
+      return &kindless_;
+    }
+    OpenedFolder openFolder(const Entry& entry) override { return wrap(ForwardingListing::openFolder(entry)); }
+
+   private:
+    Entry kindless_;
+  };
+
+  static OpenedFolder wrap(OpenedFolder opened) {
+    if (opened.listing) opened.listing = std::make_unique<Listing>(std::move(opened.listing));
+    return opened;
+  }
+};
+
+void makeSocket(const fs::path& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.native().size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, path.c_str());
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(socket, 0);
+  EXPECT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+  ::close(socket);
+}
+
+// The build follows links, and passes over what is no regular file or
+// folder at their end; the walk follows none.
+TEST(LowerCaseFolderTreeCheckingAndroidNames, JudgesEntriesAsWhatTheBuildReadsThere) {
+  test::AnsweringFileSystem dryRun(RenameResult::renamed());
+  KindlessFileSystem kindless;
+  for (FileSystem* fileSystem : {&nativeFileSystem(), static_cast<FileSystem*>(&dryRun),
+                                 static_cast<FileSystem*>(&kindless)}) {
+    SCOPED_TRACE(fileSystem == &dryRun ? "dry run" : fileSystem == &kindless ? "kinds unknown" : "run");
+    TempFolder temp;
+    const fs::path res = temp / "res", drawable = res / "drawable", elsewhere = temp / "Elsewhere";
+    touch(elsewhere / "Art" / "Bad Name.png", "");
+    touch(elsewhere / "Bad Name.png", "");
+    fs::create_directories(drawable);
+    fs::create_symlink(elsewhere / "Bad Name.png", drawable / "Link-To-File.PNG");
+    fs::create_symlink(temp / "nowhere", drawable / "Broken-Link.png");
+    fs::create_symlink(elsewhere / "Art", drawable / "Link-To-Folder.png");
+    ASSERT_EQ(::mkfifo((drawable / "Fifo-Pipe.png").c_str(), 0600), 0);
+    makeSocket(drawable / "Sock-Et.png");
+    // Directly inside the root: a link to a folder is a resource folder,
+    // and a link to a file, as a file, is not read.
+    fs::create_symlink(elsewhere / "Art", res / "Images-Linked");
+    fs::create_symlink(elsewhere / "Art", res / "drawable-hdpi-xhdpi");
+    fs::create_symlink(temp / "nowhere", res / "Broken-Folder");
+    fs::create_symlink(elsewhere / "Bad Name.png", res / "Linked-File");
+
+    EXPECT_THAT(problemsFound(res, *fileSystem),
+                UnorderedElementsAreArray(std::vector<Judged>{
+                    {below(res, {"drawable", "link-to-file.png"}), BadCharacter, "-"},
+                    {below(res, {"images-linked"}), NotAResourceType, "images"},
+                    {below(res, {"drawable-hdpi-xhdpi"}), InvalidQualifiers, "xhdpi"},
+                }));
+    EXPECT_TRUE(fs::exists(elsewhere / "Art" / "Bad Name.png"));  // not followed for renaming
+  }
+}
+#endif
 
 TEST(LowerCaseFolderTreeCheckingAndroidNames, ReportsAgainOnASecondWalkWithTheSameListeners) {
   TempFolder temp;
