@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 #include "rename/listener_fan_out.h"
@@ -29,6 +30,8 @@ namespace rescase {
 namespace {
 
 constexpr std::string_view kRootName = "res";
+// No key is ever this: a key begins with a type.
+constexpr std::string_view kNotRead = "/";
 
 // What a link or an entry of unknown kind leads to, followed to its end as
 // the build follows it; paths in UTF-8, which Windows does not take for
@@ -56,6 +59,18 @@ struct AndroidNameCheck::Waiting {
 // One open folder, and the problems that wait for its final name, each list
 // by what makes its problems hold.
 struct AndroidNameCheck::Level {
+  // A file the build reads in a resource folder: its final name, and the
+  // name it was listed with where the walk renamed it.
+  struct File {
+    std::string name, oldName;
+  };
+  // A resource met in a folder that may be a root, by its first file: the
+  // path below the root in final names, and the resource that file was
+  // before the walk; empty: the same, kNotRead: none.
+  struct Resource {
+    std::string path, oldKey;
+  };
+
   // A folder that is a root if it ends as "res"; the chosen folder, which
   // keeps its name, may be one by what it holds.
   bool mayBeRoot = false;
@@ -73,6 +88,14 @@ struct AndroidNameCheck::Level {
   std::vector<Waiting> ifRoot;
   // From roots further down, which hold whatever its name.
   std::vector<Waiting> below;
+
+  // Of a resource folder whose type keys resources by name, by either of
+  // its names: its files, until its final name is known.
+  bool holdsFileResources = false;
+  std::vector<File> files;
+  // Of a folder that may be a root: the resources of the folders left so
+  // far, by key ("drawable-hdpi-v4/icon").
+  std::unordered_map<std::string, Resource> resources;
 };
 
 AndroidNameCheck::AndroidNameCheck(AndroidProblemListener& problems) : problems_(problems) {}
@@ -105,6 +128,8 @@ void AndroidNameCheck::FolderEntered(std::string_view folderText) {
   if (!inRoot) return;
   level.likelyName = lowerCaseForm(name);
   if (hasCapitals(name)) level.enteredName = name;
+  level.holdsFileResources =
+      AndroidRules::holdsFileResources(level.likelyName) || AndroidRules::holdsFileResources(level.enteredName);
 }
 
 void AndroidNameCheck::EntryRenamed(std::string_view folderText, std::string_view oldName, std::string_view newName) {
@@ -143,6 +168,10 @@ void AndroidNameCheck::EntryFinished(std::string_view folderText, std::string_vi
   const Read read = readAs(folderText, finalName, kind);
   if (level.mayBeRoot && read == Read::AsFolder) resourceFolderNamed(finalName);
   if (!level.inRoot || read != Read::AsFile) return;
+  if (level.holdsFileResources) {
+    const bool renamed = finalName == renamedTo_ && folderText == renamedIn_;
+    level.files.push_back({std::string(finalName), renamed ? renamedFrom_ : std::string()});
+  }
   if (std::optional<AndroidProblem> problem = rules_->judgeResourceFile(level.likelyName, finalName))
     level.ifLikelyName.push_back(std::move(*problem));
   if (!level.enteredName.empty())
@@ -160,6 +189,7 @@ void AndroidNameCheck::FolderLeft(std::string_view, std::string_view finalName) 
                                          : finalName == left.enteredName ? &left.ifEnteredName
                                                                          : nullptr;
     if (files && !files->empty()) passUp({{}, std::move(*files)}, finalName, true);
+    if (!left.files.empty()) findDuplicates(left, finalName);
     resourceFolderNamed(finalName);
   }
   if (finalName == kRootName) {
@@ -178,6 +208,41 @@ void AndroidNameCheck::resourceFolderNamed(std::string_view finalName) {
     keep({{}, {std::move(*problem)}}, true);
 }
 
+// The files of the resource folder `folder`, left under `finalName`, against
+// the resources met before them in its root, the innermost level's folder.
+void AndroidNameCheck::findDuplicates(const Level& folder, std::string_view finalName) {
+  const std::optional<std::string> group = rules_->resourceGroupOf(finalName);
+  if (!group) return;
+  const std::string_view listedName = folder.enteredName.empty() ? folder.likelyName : folder.enteredName;
+  const bool folderRenamed = listedName != finalName;
+  const std::optional<std::string> oldGroup = folderRenamed ? rules_->resourceGroupOf(listedName) : group;
+  // The resource a file was before the walk, as a Resource holds it.
+  const auto oldKeyOf = [&](const Level::File& file) -> std::string {
+    if (!folderRenamed && file.oldName.empty()) return {};
+    const std::string_view oldName = file.oldName.empty() ? file.name : file.oldName;
+    if (!oldGroup || !rules_->readsFile(oldName)) return std::string(kNotRead);
+    std::string key = *oldGroup + '/';
+    key += AndroidRules::resourceNameOf(oldName);
+    return key;
+  };
+  std::unordered_map<std::string, Level::Resource>& resources = levels_.back().resources;
+  std::vector<AndroidProblem> duplicates;
+  std::string key;
+  for (const Level::File& file : folder.files) {
+    if (!rules_->readsFile(file.name)) continue;
+    key.assign(*group).append(1, '/').append(AndroidRules::resourceNameOf(file.name));
+    std::string path;
+    path.append(finalName).append(1, kSeparator).append(file.name);
+    std::string oldKey = oldKeyOf(file);
+    const auto [first, isFirst] = resources.try_emplace(key, Level::Resource{path, oldKey});
+    if (isFirst) continue;
+    const auto wasOnce = [&](const std::string& old) -> std::string_view { return old.empty() ? key : old; };
+    const bool before = wasOnce(oldKey) != kNotRead && wasOnce(oldKey) == wasOnce(first->second.oldKey);
+    duplicates.push_back({std::move(path), AndroidReason::DuplicateResource, key, first->second.path, !before});
+  }
+  if (!duplicates.empty()) keep({{}, std::move(duplicates)}, true);
+}
+
 // The root `rootName` of the innermost level's folder, or the chosen folder
 // when there is no name: a setting the build stops on is reported there,
 // once a walk.
@@ -189,6 +254,8 @@ void AndroidNameCheck::rootFound(std::string_view rootName) {
     sending_.path.assign(folderPathOf(chosenFolderText_));
     sending_.reason = problem.reason;
     sending_.detail.assign(problem.detail);
+    sending_.other.clear();
+    sending_.afterLowerCasing = false;
     problems_.AndroidProblemFound(sending_);
     return;
   }
@@ -226,6 +293,9 @@ void AndroidNameCheck::send(Waiting& waiting) {
     sending_.path.assign(chosenFolderText_).append(waiting.folder).append(problem.path);
     sending_.reason = problem.reason;
     sending_.detail.assign(problem.detail);
+    sending_.other.clear();
+    if (!problem.other.empty()) sending_.other.assign(chosenFolderText_).append(waiting.folder).append(problem.other);
+    sending_.afterLowerCasing = problem.afterLowerCasing;
     problems_.AndroidProblemFound(sending_);
   }
 }

@@ -14,7 +14,9 @@
 // a type anywhere else: a whole app repository holds java/.../layout and
 // assets/raw, which the build never reads as resources. Every name is
 // judged under its final name, after the walk's rename or refusal: a "Res"
-// that could not become "res" is no root. What the build makes of a name in
+// that could not become "res" is no root. So are pairs of files that are
+// one resource (android/rules.h), in one root: a pair that only the walk's
+// names make is reported too, and said to be so. What the build makes of a name in
 // its place is AndroidRules' business (android/rules.h).
 
 #include <optional>
@@ -41,7 +43,8 @@ class AndroidProblemListener {
 // A walk's listener that judges the names on the way and tells `problems`
 // what it finds; between walkStarted and walkFinished it hears one walk, and
 // then the next. Memory grows with the problems that wait for their folders'
-// final names, not with the entries.
+// final names and with the resources of the roots still open, not with the
+// entries of the whole tree.
 class AndroidNameCheck final : public WalkListener {
  public:
   explicit AndroidNameCheck(AndroidProblemListener& problems);
@@ -66,6 +69,7 @@ class AndroidNameCheck final : public WalkListener {
 
   Read readAs(std::string_view folderText, std::string_view finalName, Entry::Kind kind) const;
   void resourceFolderNamed(std::string_view finalName);
+  void findDuplicates(const Level& folder, std::string_view finalName);
   void rootFound(std::string_view rootName);
   void passUp(Waiting&& waiting, std::string_view folderName, bool ifRoot);
   void keep(Waiting&& waiting, bool ifRoot);

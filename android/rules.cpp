@@ -173,4 +173,20 @@ std::optional<AndroidProblem> AndroidRules::judgeResourceFile(std::string_view f
 
 bool AndroidRules::beginsWithResourceType(std::string_view folderName) { return resourceTypeOf(folderName) != nullptr; }
 
+bool AndroidRules::holdsFileResources(std::string_view folderName) {
+  const ResourceType* type = resourceTypeOf(folderName);
+  return type && !type->namesFree;
+}
+
+std::optional<std::string> AndroidRules::resourceGroupOf(std::string_view folderName) const {
+  const ResourceType* type = resourceTypeOf(folderName);
+  if (!type || type->namesFree || ignored_.ignores(folderName, true)) return std::nullopt;
+  const std::size_t dash = folderName.find('-');
+  if (dash == std::string_view::npos) return std::string(folderName);
+  std::optional<std::string> qualifiers = normalisedQualifiers(folderName.substr(dash + 1));
+  if (!qualifiers) return std::nullopt;
+  if (qualifiers->empty()) return std::string(type->name);
+  return std::string(type->name) + '-' + *qualifiers;
+}
+
 }  // namespace rescase

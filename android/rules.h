@@ -29,6 +29,11 @@
 // - The name without its extension starts with a letter or "_", holds only
 //   a-z, 0-9 and "_", and is no Java keyword: it becomes a field of the app's
 //   R class. In values folders the files' names are free.
+// - Each file of a folder of another type than values is one resource, by
+//   the folder's type and normalised qualifiers and the file's name up to
+//   its first "." (drawable-hdpi-v4/icon); two files of one resource in
+//   one root stop the build ("Duplicate resources"). Values files hold
+//   resources by their content, which is not read here.
 
 #include <optional>
 #include <string>
@@ -47,6 +52,10 @@ enum class AndroidReason {
   NotAResourceType,              // with a "-": the build skips it and all in it
   NotAResourceTypeReadAsValues,  // without one: the build reads its files as values XML
   InvalidQualifiers,  // detail: the first part the build cannot place, or the part out of order or repeated
+  // A file of the same resource as one met before it in the same root
+  // (other), which the build stops on; detail: the resource,
+  // "drawable-hdpi-v4/icon".
+  DuplicateResource,
   // ANDROID_AAPT_IGNORE holds a lone "!", on which the build stops before
   // it reads a resource; detail: the setting. Its path is a resource root's.
   IgnoreSettingRejected,
@@ -58,6 +67,10 @@ struct AndroidProblem {
   std::string path;
   AndroidReason reason;
   std::string detail;
+  // Of a DuplicateResource: the path of the file met before, as `path`; and
+  // whether the two are one resource only by the names the walk gives.
+  std::string other = {};
+  bool afterLowerCasing = false;
 };
 
 class AndroidRules {
@@ -86,6 +99,19 @@ class AndroidRules {
   // Whether the folder's first word names a resource type, as the build
   // tells types apart: by case.
   static bool beginsWithResourceType(std::string_view folderName);
+
+  // Of a folder directly inside a resource root whose files are resources
+  // by their names: the resource's key before the name, its type and
+  // normalised qualifiers ("drawable-hdpi-v4"). None for a values folder,
+  // one the build skips or stops on.
+  std::optional<std::string> resourceGroupOf(std::string_view folderName) const;
+  // Whether the folder's type is one whose files are resources by their
+  // names: any but values.
+  static bool holdsFileResources(std::string_view folderName);
+  // Whether the build reads the file, in a folder it reads, at all.
+  bool readsFile(std::string_view fileName) const { return !ignored_.ignores(fileName, false); }
+  // The resource's name of a file: up to its first ".".
+  static std::string_view resourceNameOf(std::string_view fileName) { return fileName.substr(0, fileName.find('.')); }
 
  private:
   AndroidIgnoreList ignored_;

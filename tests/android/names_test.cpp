@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <set>
 
 #ifndef _WIN32
 #include <sys/socket.h>
@@ -43,16 +44,23 @@ std::string below(const fs::path& root, std::initializer_list<std::string_view> 
 
 struct ProblemRecorder : AndroidProblemListener {
   std::vector<Judged> problems;
+  std::vector<std::string> duplicates;  // "path after other", and whether the walk's names make it
   void AndroidProblemFound(const AndroidProblem& problem) override {
     problems.push_back({problem.path, problem.reason, problem.detail});
+    if (problem.reason == DuplicateResource)
+      duplicates.push_back(problem.path + " after " + problem.other + (problem.afterLowerCasing ? " (made)" : ""));
   }
 };
 
-std::vector<Judged> problemsFound(const fs::path& folder, FileSystem& fileSystem = nativeFileSystem()) {
+ProblemRecorder recorded(const fs::path& folder, FileSystem& fileSystem = nativeFileSystem()) {
   ProblemRecorder problems;
   WalkListener silent;
   LowerCaseFolderTreeCheckingAndroidNames(folder.string(), silent, problems, fileSystem);
-  return problems.problems;
+  return problems;
+}
+
+std::vector<Judged> problemsFound(const fs::path& folder, FileSystem& fileSystem = nativeFileSystem()) {
+  return recorded(folder, fileSystem).problems;
 }
 
 TEST(LowerCaseFolderTreeCheckingAndroidNames, JudgesWhatLiesInAResFolderUnderItsPathInFinalNames) {
@@ -215,6 +223,103 @@ TEST(LowerCaseFolderTreeCheckingAndroidNames, JudgesEntriesAsWhatTheBuildReadsTh
   }
 }
 #endif
+
+// Pairs by the names they end with, a dry run's predicted ones included:
+// each later file of a resource once, against the first, in its own root.
+TEST(LowerCaseFolderTreeCheckingAndroidNames, ReportsTheDuplicateResourcesThatTheRunLeavesOrMakes) {
+  test::AnsweringFileSystem dryRun(RenameResult::renamed());
+  for (FileSystem* fileSystem : {&nativeFileSystem(), static_cast<FileSystem*>(&dryRun)}) {
+    SCOPED_TRACE(fileSystem == &dryRun ? "dry run" : "run");
+    TempFolder temp;
+    const fs::path project = temp / "Project", res = project / "Res", res2 = project / "Lib" / "res";
+    touch(res / "drawable" / "Icon.PNG", "");  // icon.png beside icon.jpg once lowered
+    touch(res / "drawable" / "icon.jpg", "");
+    touch(res / "Drawable-HDPI" / "logo.png", "");  // a type again, and the implied v4
+    touch(res / "drawable-hdpi-v4" / "logo.webp", "");
+    touch(res / "mipmap" / "star.png", "");  // one already before the run
+    touch(res / "mipmap" / "star.webp", "");
+    touch(res / "mipmap" / "star.xml", "");
+    touch(res / "mipmap" / "star.png~", "");  // skipped by the build
+    touch(res2 / "mipmap" / "star.png", "");  // another root: no pair
+    touch(res / "values" / "star.xml", "");  // values are resources by their content
+    touch(res / "values" / "star.old.xml", "");
+    touch(res / "raw" / "Data.bin", "");
+    touch(res / "raw" / "data_bin", "");
+
+    const ProblemRecorder problems = recorded(project, *fileSystem);
+
+    // The listing's order tells which of a pair comes second.
+    const auto either = [](const std::string& a, const std::string& b, const char* made) {
+      return testing::AnyOf(a + " after " + b + made, b + " after " + a + made);
+    };
+    const auto inRes = [&](std::string_view folder, std::string_view file) {
+      return below(project, {"res", folder, file});
+    };
+    const std::string mipmap = below(project, {"res", "mipmap"}) + kSeparator;
+    EXPECT_THAT(problems.duplicates,
+                testing::UnorderedElementsAre(
+                    either(inRes("drawable", "icon.png"), inRes("drawable", "icon.jpg"), " (made)"),
+                    either(inRes("drawable-hdpi", "logo.png"), inRes("drawable-hdpi-v4", "logo.webp"), " (made)"),
+                    testing::StartsWith(mipmap + "star."), testing::StartsWith(mipmap + "star.")));
+    for (const Judged& problem : problems.problems) {
+      if (problem.reason == DuplicateResource && problem.path.starts_with(mipmap)) {
+        EXPECT_EQ(problem.detail, "mipmap/star");
+      }
+    }
+    ASSERT_EQ(problems.duplicates.size(), 4u);
+    std::set<std::string> firsts;  // both mipmap reports name the same first file
+    for (const std::string& duplicate : problems.duplicates)
+      if (duplicate.starts_with(mipmap)) {
+        EXPECT_FALSE(duplicate.ends_with(" (made)"));
+        firsts.insert(duplicate.substr(duplicate.find(" after ")));
+      }
+    EXPECT_EQ(firsts.size(), 1u);
+  }
+}
+
+// Shaped like a real app's: the same names in many configurations, none of
+// them one resource twice.
+TEST(LowerCaseFolderTreeCheckingAndroidNames, FindsNoProblemInAResFolderShapedLikeARealApps) {
+  TempFolder temp;
+  const fs::path res = temp / "app" / "src" / "main" / "res";
+  for (const char* values : {"values", "values-zh-rCN", "values-b+sr+Latn", "values-night", "values-v21", "values-land",
+                             "values-sw600dp"})
+    touch(res / values / "strings.xml", "");
+  touch(res / "values" / "colors.xml", "");
+  for (const char* drawable : {"drawable", "drawable-v24", "drawable-night", "drawable-ldrtl"}) {
+    touch(res / drawable / "ic_star.xml", "");
+    touch(res / drawable / "bg_card.xml", "");
+  }
+  for (const char* density : {"drawable-mdpi", "drawable-hdpi", "drawable-xhdpi", "drawable-xxhdpi", "drawable-xxxhdpi",
+                              "drawable-hdpi-v21", "drawable-xhdpi-v21", "drawable-nodpi", "drawable-anydpi-v21"}) {
+    touch(res / density / "ic_logo.png", "");
+    touch(res / density / "btn_ok.9.png", "");
+  }
+  touch(res / "mipmap-anydpi-v26" / "ic_launcher.xml", "");
+  touch(res / "mipmap-anydpi-v26" / "ic_launcher_round.xml", "");
+  for (const char* density : {"mipmap-mdpi", "mipmap-hdpi", "mipmap-xhdpi", "mipmap-xxhdpi", "mipmap-xxxhdpi"}) {
+    touch(res / density / "ic_launcher.png", "");
+    touch(res / density / "ic_launcher_round.webp", "");
+    touch(res / density / "ic_launcher_foreground.png", "");
+  }
+  for (const char* layout : {"layout", "layout-land", "layout-sw600dp", "layout-sw600dp-land", "layout-night-v27"})
+    touch(res / layout / "activity_main.xml", "");
+  touch(res / "font" / "roboto.ttf", "");
+  touch(res / "font" / "roboto_family.xml", "");
+  touch(res / "raw" / "intro.mp3", "");
+  touch(res / "raw" / "licence", "");
+  touch(res / "xml" / "backup_rules.xml", "");
+  touch(res / "anim" / "fade_in.xml", "");
+  touch(res / "animator" / "fade_in.xml", "");
+  touch(res / "color" / "button_text.xml", "");
+  touch(res / "color-night" / "button_text.xml", "");
+  touch(res / "menu" / "main.xml", "");
+  touch(res / "layout" / "main.xml", "");
+  touch(res / "navigation" / "nav_graph.xml", "");
+  touch(res / "drawable" / ".DS_Store", "");
+
+  EXPECT_THAT(problemsFound(temp.path()), IsEmpty());
+}
 
 TEST(LowerCaseFolderTreeCheckingAndroidNames, ReportsAgainOnASecondWalkWithTheSameListeners) {
   TempFolder temp;

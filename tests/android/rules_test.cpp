@@ -434,5 +434,53 @@ TEST(AndroidRulesJavaCase, ComparesExtensionsAndIgnoredNamesAsJavaDoes) {
   }
 }
 
+// Two folders whose files are one resource each when their names are the
+// same: one configuration, however spelled; the pairs on disk are in
+// build_verdicts_test.cpp.
+TEST(AndroidRulesResourceGroup, NormalisesTheQualifiersAsTheBuildPrintsThem) {
+  struct Group {
+    const char* folder;
+    std::optional<std::string> group;  // none: no file resources, or none the build reads
+  };
+  const Group cases[] = {
+      {"drawable", "drawable"},
+      {"drawable-mcc099", "drawable"},
+      {"drawable-mcc310-mnc000", "drawable-mcc310"},
+      {"drawable-mcc310-MNC4", "drawable-mcc310-mnc004"},
+      {"drawable-b+EN+us", "drawable-en-rUS"},
+      {"drawable-en-rus", "drawable-en-rUS"},
+      {"drawable-b+de", "drawable-de"},
+      {"drawable-b+es+419", "drawable-b+es+419"},
+      {"drawable-B+SR+LATN", "drawable-b+sr+Latn"},
+      {"drawable-b+zh+Hans+CN", "drawable-b+zh+Hans+CN"},
+      {"drawable-b+sr+Latn-rRS", "drawable-sr-rRS"},
+      {"drawable-b+ja+JP+u+ca+japanese", "drawable-b+ja+JP+u+ca+japanese"},
+      {"drawable-b+car", "drawable-car"},
+      {"drawable-car", "drawable-car-v8"},
+      {"layout-sw0600dp", "layout-sw600dp-v13"},
+      {"layout-w820dp-h400dp", "layout-w820dp-h400dp-v13"},
+      {"drawable-480dpi", "drawable-xxhdpi-v4"},
+      {"drawable-65534dpi", "drawable-anydpi-v4"},
+      {"drawable-213DPI-v3", "drawable-tvdpi-v4"},
+      {"drawable-hdpi-v21", "drawable-hdpi-v21"},
+      {"drawable-v0", "drawable-v0"},
+      {"drawable-320x480", "drawable-480x320"},
+      {"drawable-twelvekey", "drawable-12key"},
+      {"drawable-watch-night", "drawable-watch-night-v20"},
+      {"drawable-vrheadset", "drawable-vrheadset-v26"},
+      {"drawable-ldrtl-round-widecg-highdr", "drawable-ldrtl-round-widecg-highdr-v26"},
+      {"drawable-large-long-port", "drawable-large-long-port-v4"},
+      {"drawable-en-rU1", "drawable-en-rU1"},
+      {"drawable-\u212Aeyshidden", "drawable-keyshidden"},  // Java lower-cases the Kelvin sign to k
+      {"raw-land", "raw-land"},
+      {"values-night", std::nullopt},  // values resources are by content
+      {"Drawable-hdpi", std::nullopt},
+      {"drawable-hdpi-xhdpi", std::nullopt},
+      {"drawable-old~", std::nullopt},
+  };
+  const AndroidRules rules;
+  for (const Group& c : cases) EXPECT_EQ(rules.resourceGroupOf(c.folder), c.group) << c.folder;
+}
+
 }  // namespace
 }  // namespace rescase
