@@ -116,6 +116,10 @@ std::optional<std::size_t> matchedLength(std::string_view text, std::string_view
   return at;
 }
 
+bool isAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 std::size_t characterCount(std::string_view text) {
   std::size_t count = 0;
   for (std::size_t at = 0; at < text.size(); ++count) at += frontOf(text.substr(at)).length;
@@ -125,6 +129,7 @@ std::size_t characterCount(std::string_view text) {
 }  // namespace
 
 bool javaEqualsIgnoringCase(std::string_view text, std::string_view other) {
+  if (isAscii(text) && isAscii(other)) return equalsIgnoringCase(text, other);
   return matchedLength(text, other) == text.size();
 }
 
@@ -133,6 +138,9 @@ bool javaStartsWithIgnoringCase(std::string_view text, std::string_view prefix) 
 }
 
 bool javaEndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
+  // Where the tail is ASCII as the suffix is, its bytes are its characters.
+  if (text.size() >= suffix.size() && isAscii(suffix) && isAscii(text.substr(text.size() - suffix.size())))
+    return equalsIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
   // Back as many characters as the suffix has: a byte of the form 10xxxxxx
   // continues the character before it.
   std::size_t start = text.size();

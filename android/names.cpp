@@ -64,11 +64,19 @@ struct AndroidNameCheck::Level {
   struct File {
     std::string name, oldName;
   };
-  // A resource met in a folder that may be a root, by its first file: the
-  // path below the root in final names, and the resource that file was
-  // before the walk; empty: the same, kNotRead: none.
-  struct Resource {
-    std::string path, oldKey;
+  // The resources of one type and configuration met in a folder that may
+  // be a root: the folders that hold them, under their final names, and
+  // each resource by its name with its first file: that file's folder
+  // among them, its final name, and the resource it was before the walk
+  // (empty: the same, kNotRead: none). Names are short: most take no room
+  // of their own.
+  struct Group {
+    struct First {
+      std::size_t folder;
+      std::string name, oldKey;
+    };
+    std::vector<std::string> folders;
+    std::unordered_map<std::string, First> resources;
   };
 
   // A folder that is a root if it ends as "res"; the chosen folder, which
@@ -94,8 +102,8 @@ struct AndroidNameCheck::Level {
   bool holdsFileResources = false;
   std::vector<File> files;
   // Of a folder that may be a root: the resources of the folders left so
-  // far, by key ("drawable-hdpi-v4/icon").
-  std::unordered_map<std::string, Resource> resources;
+  // far, by type and configuration ("drawable-hdpi-v4").
+  std::unordered_map<std::string, Group> groups;
 };
 
 AndroidNameCheck::AndroidNameCheck(AndroidProblemListener& problems) : problems_(problems) {}
@@ -216,7 +224,7 @@ void AndroidNameCheck::findDuplicates(const Level& folder, std::string_view fina
   const std::string_view listedName = folder.enteredName.empty() ? folder.likelyName : folder.enteredName;
   const bool folderRenamed = listedName != finalName;
   const std::optional<std::string> oldGroup = folderRenamed ? rules_->resourceGroupOf(listedName) : group;
-  // The resource a file was before the walk, as a Resource holds it.
+  // The resource a file was before the walk, as a Group's First holds it.
   const auto oldKeyOf = [&](const Level::File& file) -> std::string {
     if (!folderRenamed && file.oldName.empty()) return {};
     const std::string_view oldName = file.oldName.empty() ? file.name : file.oldName;
@@ -225,20 +233,24 @@ void AndroidNameCheck::findDuplicates(const Level& folder, std::string_view fina
     key += AndroidRules::resourceNameOf(oldName);
     return key;
   };
-  std::unordered_map<std::string, Level::Resource>& resources = levels_.back().resources;
+  Level::Group& seen = levels_.back().groups[*group];
+  const std::size_t folderIndex = seen.folders.size();
+  seen.folders.emplace_back(finalName);
   std::vector<AndroidProblem> duplicates;
-  std::string key;
   for (const Level::File& file : folder.files) {
     if (!rules_->readsFile(file.name)) continue;
-    key.assign(*group).append(1, '/').append(AndroidRules::resourceNameOf(file.name));
-    std::string path;
-    path.append(finalName).append(1, kSeparator).append(file.name);
-    std::string oldKey = oldKeyOf(file);
-    const auto [first, isFirst] = resources.try_emplace(key, Level::Resource{path, oldKey});
-    if (isFirst) continue;
+    const auto [first, isFirst] = seen.resources.try_emplace(std::string(AndroidRules::resourceNameOf(file.name)));
+    if (isFirst) {
+      first->second = {folderIndex, file.name, oldKeyOf(file)};
+      continue;
+    }
+    std::string key = *group + '/' + first->first;
     const auto wasOnce = [&](const std::string& old) -> std::string_view { return old.empty() ? key : old; };
+    const std::string oldKey = oldKeyOf(file);
     const bool before = wasOnce(oldKey) != kNotRead && wasOnce(oldKey) == wasOnce(first->second.oldKey);
-    duplicates.push_back({std::move(path), AndroidReason::DuplicateResource, key, first->second.path, !before});
+    std::string path = std::string(finalName) + kSeparator + file.name;
+    std::string other = seen.folders[first->second.folder] + kSeparator + first->second.name;
+    duplicates.push_back({std::move(path), AndroidReason::DuplicateResource, std::move(key), std::move(other), !before});
   }
   if (!duplicates.empty()) keep({{}, std::move(duplicates)}, true);
 }
