@@ -108,7 +108,7 @@ TEST(AndroidVerdictsOnDisk, EachPairOfFilesGetsTheBuildsVerdictInAResFolder) {
       duplicates.push_back(problem.path + " after " + problem.other);
     }
 
-    const std::string pathA = textOf(res / pathOf(a)), pathB = textOf(res / pathOf(b));
+    const std::string pathA = textOf((res / pathOf(a)).make_preferred()), pathB = textOf((res / pathOf(b)).make_preferred());
     if (!duplicate) {
       EXPECT_TRUE(duplicates.empty()) << duplicates.front();
     } else {
