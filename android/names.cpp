@@ -7,9 +7,9 @@
 //
 // Contents come before their folder, so a folder's final name is known only
 // when it is left, after its files were judged. A resource folder's files
-// are judged by both names it can end with: its lower-case form, and the
-// name it was entered with, which it keeps when its rename is refused or the
-// walk stops. A problem waits in the list of its folder's level, under the
+// are judged by both names the walk says it can end with when it enters it:
+// the one it will try to give it, and the one it keeps where that is refused
+// or the walk stops. A problem waits in the list of its folder's level, under the
 // path relative to that folder; when the folder is left, its final name goes
 // in front of the paths that still hold, and the list passes to the parent.
 // At the chosen folder a problem goes out. Problems in one folder share
@@ -23,8 +23,6 @@
 #include <utility>
 
 #include "rename/listener_fan_out.h"
-#include "rename/lower_case.h"
-#include "rename/temporary_name.h"
 
 namespace rescase {
 namespace {
@@ -85,13 +83,13 @@ struct AndroidNameCheck::Level {
   // Directly inside a folder that may be a root: a resource folder. The
   // chosen folder's level is inside nothing.
   bool inRoot = false;
-  // Of a resource folder: its lower-case form, and the name it was entered
-  // with where that has capitals.
-  std::string likelyName, enteredName;
+  // Of a resource folder: the name the walk will try to give it, and the
+  // one it keeps otherwise where that is another.
+  std::string wantedName, otherName;
 
   // Of a resource folder's files, judged by each of its names: they hold if
   // it ends with that name.
-  std::vector<AndroidProblem> ifLikelyName, ifEnteredName;
+  std::vector<AndroidProblem> ifWantedName, ifOtherName;
   // Of the folders directly inside and their files: they hold if it is a root.
   std::vector<Waiting> ifRoot;
   // From roots further down, which hold whatever its name.
@@ -110,9 +108,9 @@ AndroidNameCheck::AndroidNameCheck(AndroidProblemListener& problems) : problems_
 
 AndroidNameCheck::~AndroidNameCheck() = default;
 
-void AndroidNameCheck::walkStarted(std::string_view folderPath) {
+void AndroidNameCheck::WalkStarted(std::string_view folderText) {
   rules_.emplace(AndroidRules::fromEnvironment());
-  chosenFolderText_ = workingFolderText(folderPath);
+  chosenFolderText_ = folderText;
   // The chosen folder keeps its name.
   chosenFolderIsRoot_ = folderNameOf(chosenFolderText_) == kRootName;
   settingReported_ = false;
@@ -121,23 +119,17 @@ void AndroidNameCheck::walkStarted(std::string_view folderPath) {
   if (chosenFolderIsRoot_) rootFound({});
 }
 
-void AndroidNameCheck::walkFinished() { levels_.clear(); }
-
-void AndroidNameCheck::FolderEntered(std::string_view folderText) {
+void AndroidNameCheck::FolderEntered(std::string_view, const FolderNames& names) {
   const bool inRoot = levels_.back().mayBeRoot;
   Level& level = levels_.emplace_back();
-  std::string_view name = folderNameOf(folderText);
-  // A folder under the temporary name of a rename that was cut short gets
-  // its lower-case name back, or its old one, when the walk leaves it.
-  if (const std::optional<ParkedName> parked = parseTemporaryName(name); parked && parked->whole)
-    name = parked->oldName;
-  level.mayBeRoot = equalsIgnoringCase(name, kRootName);
+  // Only a folder that the walk will try to call "res" can end so.
+  level.mayBeRoot = names.wanted == kRootName;
   level.inRoot = inRoot;
   if (!inRoot) return;
-  level.likelyName = lowerCaseForm(name);
-  if (hasCapitals(name)) level.enteredName = name;
+  level.wantedName = names.wanted;
+  if (names.otherwise != names.wanted) level.otherName = names.otherwise;
   level.holdsFileResources =
-      AndroidRules::holdsFileResources(level.likelyName) || AndroidRules::holdsFileResources(level.enteredName);
+      AndroidRules::holdsFileResources(level.wantedName) || AndroidRules::holdsFileResources(level.otherName);
 }
 
 void AndroidNameCheck::EntryRenamed(std::string_view folderText, std::string_view oldName, std::string_view newName) {
@@ -180,11 +172,11 @@ void AndroidNameCheck::EntryFinished(std::string_view folderText, std::string_vi
     const bool renamed = finalName == renamedTo_ && folderText == renamedIn_;
     level.files.push_back({std::string(finalName), renamed ? renamedFrom_ : std::string()});
   }
-  if (std::optional<AndroidProblem> problem = rules_->judgeResourceFile(level.likelyName, finalName))
-    level.ifLikelyName.push_back(std::move(*problem));
-  if (!level.enteredName.empty())
-    if (std::optional<AndroidProblem> problem = rules_->judgeResourceFile(level.enteredName, finalName))
-      level.ifEnteredName.push_back(std::move(*problem));
+  if (std::optional<AndroidProblem> problem = rules_->judgeResourceFile(level.wantedName, finalName))
+    level.ifWantedName.push_back(std::move(*problem));
+  if (!level.otherName.empty())
+    if (std::optional<AndroidProblem> problem = rules_->judgeResourceFile(level.otherName, finalName))
+      level.ifOtherName.push_back(std::move(*problem));
 }
 
 void AndroidNameCheck::FolderLeft(std::string_view, std::string_view finalName) {
@@ -193,8 +185,8 @@ void AndroidNameCheck::FolderLeft(std::string_view, std::string_view finalName) 
   if (left.inRoot) {
     // A folder that ends with neither name was stranded under a temporary
     // one, which is hidden: the build skips it and everything in it.
-    std::vector<AndroidProblem>* files = finalName == left.likelyName   ? &left.ifLikelyName
-                                         : finalName == left.enteredName ? &left.ifEnteredName
+    std::vector<AndroidProblem>* files = finalName == left.wantedName   ? &left.ifWantedName
+                                         : finalName == left.otherName ? &left.ifOtherName
                                                                          : nullptr;
     if (files && !files->empty()) passUp({{}, std::move(*files)}, finalName, true);
     if (!left.files.empty()) findDuplicates(left, finalName);
@@ -221,7 +213,7 @@ void AndroidNameCheck::resourceFolderNamed(std::string_view finalName) {
 void AndroidNameCheck::findDuplicates(const Level& folder, std::string_view finalName) {
   const std::optional<std::string> group = rules_->resourceGroupOf(finalName);
   if (!group) return;
-  const std::string_view listedName = folder.enteredName.empty() ? folder.likelyName : folder.enteredName;
+  const std::string_view listedName = folder.otherName.empty() ? folder.wantedName : folder.otherName;
   const bool folderRenamed = listedName != finalName;
   const std::optional<std::string> oldGroup = folderRenamed ? rules_->resourceGroupOf(listedName) : group;
   // The resource a file was before the walk, as a Group's First holds it.
@@ -315,11 +307,8 @@ void AndroidNameCheck::send(Waiting& waiting) {
 WalkSummary LowerCaseFolderTreeCheckingAndroidNames(std::string_view folderPath, WalkListener& listener,
                                                     AndroidProblemListener& problems, FileSystem& fileSystem) {
   AndroidNameCheck check(problems);
-  check.walkStarted(folderPath);
   ListenerFanOut both{&check, &listener};
-  const WalkSummary summary = LowerCaseFolderTree(folderPath, both, fileSystem);
-  check.walkFinished();
-  return summary;
+  return LowerCaseFolderTree(folderPath, both, fileSystem);
 }
 
 }  // namespace rescase

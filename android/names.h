@@ -41,23 +41,17 @@ class AndroidProblemListener {
 };
 
 // A walk's listener that judges the names on the way and tells `problems`
-// what it finds; between walkStarted and walkFinished it hears one walk, and
-// then the next. Memory grows with the problems that wait for their folders'
-// final names and with the resources of the roots still open, not with the
-// entries of the whole tree.
+// what it finds; it hears one walk, and then the next, with the rules as the
+// environment sets them when each starts. Memory grows with the problems that
+// wait for their folders' final names and with the resources of the roots
+// still open, not with the entries of the whole tree.
 class AndroidNameCheck final : public WalkListener {
  public:
   explicit AndroidNameCheck(AndroidProblemListener& problems);
   ~AndroidNameCheck() override;
 
-  // Before a walk of `folderPath`, with the rules as the environment sets
-  // them now.
-  void walkStarted(std::string_view folderPath);
-  // After it: what waited on the chosen folder turning out to be a root
-  // goes out, or is dropped when it did not.
-  void walkFinished();
-
-  void FolderEntered(std::string_view folderText) override;
+  void WalkStarted(std::string_view folderText) override;
+  void FolderEntered(std::string_view folderText, const FolderNames& names) override;
   void FolderLeft(std::string_view folderText, std::string_view finalName) override;
   void EntryFinished(std::string_view folderText, std::string_view finalName, Entry::Kind kind) override;
   void EntryRenamed(std::string_view folderText, std::string_view oldName, std::string_view newName) override;

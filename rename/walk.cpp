@@ -38,6 +38,7 @@ class Walk {
   Walk(WalkListener& listener, FileSystem& fileSystem) : listener_(listener), fileSystem_(fileSystem) {}
 
   void convertTree(const std::string& folderText) {
+    listener_.WalkStarted(folderText);
     std::optional<std::string> unlisted = convertLevel(folderText, nullptr, nullptr);
     if (unlisted)
       refuse(std::string(folderPathOf(folderText)), RefusalReason::CannotList, std::move(*unlisted));
@@ -109,7 +110,8 @@ class Walk {
   void convertSubFolder(FolderListing& listing, const Entry& folder, const std::string& folderText,
                         std::string& finalName) {
     const std::string subFolderText = folderText + folder.name + kSeparator;
-    listener_.FolderEntered(subFolderText);
+    std::string wanted;
+    listener_.FolderEntered(subFolderText, namesOf(folder.name, wanted));
     // Owed from here on, also when a fault ends this level: the folder then
     // keeps the name it was entered with.
     finalName = folder.name;
@@ -124,6 +126,19 @@ class Walk {
       throw;
     }
     listener_.FolderLeft(subFolderText, finalName);
+  }
+
+  // The names that lowerCaseEntry can leave `name` with, told before it
+  // runs; `wanted` holds the room of one where it is not `name` itself.
+  static FolderNames namesOf(std::string_view name, std::string& wanted) {
+    if (const std::optional<ParkedName> parked = parseTemporaryName(name)) {
+      if (!parked->whole) return {name, name};
+      assignLowerCaseForm(parked->oldName, wanted);
+      return {wanted, parked->oldName};
+    }
+    if (!hasCapitals(name) || !isValidUtf8(name)) return {name, name};
+    assignLowerCaseForm(name, wanted);
+    return {wanted, name};
   }
 
   // Renames the entry to its lower-case form; `finalName` gets the name it
