@@ -47,8 +47,14 @@ std::string problemWith(const std::string& folderText, FileSystem& fileSystem) {
 // standard output.
 class CommandLineListener final : public WalkListener, public AndroidProblemListener {
  public:
-  CommandLineListener(Console console, Report& report, ErrorLines& lines, ProgressLine& progress, bool listRenames)
-      : console_(console), report_(report), lines_(lines), progress_(progress), listRenames_(listRenames) {}
+  CommandLineListener(Console console, Report& report, ErrorLines& lines, ProgressLine& progress, bool listRenames,
+                      bool dryRun)
+      : console_(console),
+        report_(report),
+        lines_(lines),
+        progress_(progress),
+        listRenames_(listRenames),
+        dryRun_(dryRun) {}
 
   void EntryListed() override { progress_.update(++listed_, renamed_); }
 
@@ -79,7 +85,7 @@ class CommandLineListener final : public WalkListener, public AndroidProblemList
   void EntryRecovered(std::string_view folderText, std::string_view temporaryName,
                       std::string_view finalName) override {
     const std::string path = std::string(folderText) + std::string(finalName);
-    lines_.write({"recovered: ", path});
+    lines_.write({dryRun_ ? "would recover: " : "recovered: ", path});
     report_.entryRecovered(path, temporaryName);
   }
 
@@ -104,6 +110,7 @@ class CommandLineListener final : public WalkListener, public AndroidProblemList
   ErrorLines& lines_;
   ProgressLine& progress_;
   bool listRenames_;
+  bool dryRun_;
   std::uint64_t listed_ = 0;
   std::uint64_t renamed_ = 0;
   std::uint64_t androidProblems_ = 0;
@@ -130,7 +137,7 @@ int convertFolders(const Options& options, Console console) {
       continue;
     }
     report->folderStarted(folder);
-    CommandLineListener listener(console, *report, lines, progress, listRenames);
+    CommandLineListener listener(console, *report, lines, progress, listRenames, options.dryRun);
     progress.walkStarted();
     const auto startedAt = ProgressLine::Clock::now();
     const WalkSummary summary = LowerCaseFolderTreeCheckingAndroidNames(folder, listener, listener, fileSystem);

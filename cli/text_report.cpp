@@ -31,7 +31,7 @@ class TextReport final : public Report {
          << summary.failedLevels;
     // Only where there are any: most trees have none.
     if (androidProblems_ > 0) out_ << ", android problems " << androidProblems_;
-    if (summary.recovered > 0) out_ << ", recovered " << summary.recovered;
+    if (summary.recovered > 0) out_ << (dryRun_ ? ", would recover " : ", recovered ") << summary.recovered;
     out_ << ", " << seconds << (dryRun_ ? " (dry run)\n" : "\n");
     androidProblems_ = 0;
   }
