@@ -17,13 +17,13 @@ namespace {
 // since they follow its counts.
 class JsonReport final : public Report {
  public:
-  JsonReport(std::ostream& out, bool dryRun, bool listRenames) : out_(out), listRenames_(listRenames) {
+  JsonReport(std::ostream& out, bool dryRun) : out_(out) {
     out_ << "{\"dry_run\": " << (dryRun ? "true" : "false") << ", \"folders\": [";
   }
 
   void folderStarted(std::string_view folder) override {
     startFolder(folder);
-    if (listRenames_) out_ << ", \"renames\": [";
+    out_ << ", \"renames\": [";
     firstRename_ = true;
   }
 
@@ -49,11 +49,11 @@ class JsonReport final : public Report {
   }
 
   void folderFinished(const WalkSummary& summary, std::chrono::duration<double> taken) override {
-    if (listRenames_) out_ << "]";
+    out_ << "]";
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", taken.count());
     out_ << ", \"renamed\": " << summary.renamed << ", \"refused\": " << summary.refused
-         << ", \"failed_levels\": " << summary.failedLevels << ", \"seconds\": " << seconds
+         << ", \"unreadable_folders\": " << summary.failedLevels << ", \"seconds\": " << seconds
          << ", \"refusals\": [";
     for (std::size_t i = 0; i < refusals_.size(); ++i) writeRefusal(refusals_[i], i == 0);
     out_ << "], \"failures\": [";
@@ -131,7 +131,6 @@ class JsonReport final : public Report {
   }
 
   std::ostream& out_;
-  bool listRenames_;
   bool firstFolder_ = true;
   bool firstRename_ = true;
   std::vector<Refusal> refusals_;
@@ -153,8 +152,8 @@ class JsonReport final : public Report {
 
 }  // namespace
 
-std::unique_ptr<Report> jsonReport(std::ostream& out, bool dryRun, bool listRenames) {
-  return std::make_unique<JsonReport>(out, dryRun, listRenames);
+std::unique_ptr<Report> jsonReport(std::ostream& out, bool dryRun) {
+  return std::make_unique<JsonReport>(out, dryRun);
 }
 
 }  // namespace rescase::cli

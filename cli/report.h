@@ -19,7 +19,7 @@ class Report {
   virtual ~Report() = default;
 
   virtual void folderStarted(std::string_view folder) = 0;
-  // Only when renames are listed (--verbose, --dry-run), as they happen.
+  // Only when renames are listed (--verbose, --dry-run, --json), as they happen.
   virtual void entryRenamed(std::string_view path, std::string_view newName) = 0;
   virtual void entryRefused(const Refusal& refusal) = 0;
   // A level of the walk that a fault ended: its folder and the fault's words.
@@ -41,10 +41,11 @@ class Report {
   virtual void finished(std::string_view interruptedBy) = 0;
 };
 
-// One line per rename, "old path -> new name", and a summary line per folder.
-std::unique_ptr<Report> textReport(std::ostream& out, bool dryRun);
+// One line per rename, "old path -> new name", and a summary line per folder
+// unless `summaries` is false (--quiet).
+std::unique_ptr<Report> textReport(std::ostream& out, bool dryRun, bool summaries);
 
-// One JSON document; the README lists its fields.
-std::unique_ptr<Report> jsonReport(std::ostream& out, bool dryRun, bool listRenames);
+// One JSON document, renames listed; the README lists its fields.
+std::unique_ptr<Report> jsonReport(std::ostream& out, bool dryRun);
 
 }  // namespace rescase::cli

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "tests/cli/run_cli.h"
 #include "tests/support/temp_tree.h"
 
@@ -36,7 +38,7 @@ std::vector<Expected> makeResourceTree(const fs::path& res) {
   const std::string drawable = (res / "drawable-hdpi").string() + "/";
   return {
       {drawable + "bad name-1.png", "bad_character", " ", "' ' is not allowed in a resource name (only a-z, 0-9 and _)"},
-      {drawable + "2x.png", "bad_start", "2", "a resource name starts with a letter or _, not '2'"},
+      {drawable + "2x.png", "bad_start", "2", "a resource name must start with a letter or _, not '2'"},
       {drawable + "icon.png.bak", "bad_extension", ".bak", "this folder's type does not take the extension .bak"},
       {(res / "layout" / "new.xml").string(), "java_keyword", "new", "'new' is a Java keyword"},
       {(res / "images-hdpi").string(), "not_a_resource_type", "images",
@@ -45,7 +47,10 @@ std::vector<Expected> makeResourceTree(const fs::path& res) {
   };
 }
 
-std::vector<std::string> lines(const std::vector<Expected>& problems) {
+// The lines in the order they come in: by path, whatever order the file
+// system lists the names in.
+std::vector<std::string> lines(std::vector<Expected> problems) {
+  std::sort(problems.begin(), problems.end(), [](const Expected& a, const Expected& b) { return a.path < b.path; });
   std::vector<std::string> result;
   for (const Expected& problem : problems) result.push_back("android: " + problem.path + ": " + problem.words);
   return result;
@@ -67,9 +72,9 @@ TEST(AndroidNames, EachGetsALineAndTheCountAndFailsTheRunOnlyWhenStrict) {
   const CliRun converted = runCli({res.string()});
 
   EXPECT_EQ(converted.status, 0);
-  EXPECT_THAT(linesOf(converted.err), UnorderedElementsAreArray(lines(problems)));
+  EXPECT_EQ(linesOf(converted.err), lines(problems));
   EXPECT_EQ(withoutTime(converted.out),
-            res.string() + ": renamed 13, refused 0, failed levels 0, android problems 5, T s\n");
+            res.string() + ": renamed 13, refused 0, android problems 5, T s\n");
   EXPECT_TRUE(fs::exists(res / "drawable-hdpi" / "btn_ok.9.png"));
 
   // Converted once, the names stay as they are and the build would still
@@ -77,10 +82,10 @@ TEST(AndroidNames, EachGetsALineAndTheCountAndFailsTheRunOnlyWhenStrict) {
   const CliRun strict = runCli({"--strict", res.string(), clean.string()});
 
   EXPECT_EQ(strict.status, 1);
-  EXPECT_THAT(linesOf(strict.err), UnorderedElementsAreArray(lines(problems)));
+  EXPECT_EQ(strict.err, converted.err);
   EXPECT_THAT(linesOf(withoutTime(strict.out)),
-              testing::ElementsAre(res.string() + ": renamed 0, refused 0, failed levels 0, android problems 5, T s",
-                                   clean.string() + ": renamed 2, refused 0, failed levels 0, T s"));
+              testing::ElementsAre(res.string() + ": renamed 0, refused 0, android problems 5, T s",
+                                   clean.string() + ": renamed 2, refused 0, T s"));
   EXPECT_EQ(runCli({"--strict", clean.string()}).status, 0);
 }
 
@@ -94,7 +99,7 @@ TEST(AndroidNames, AreListedInTheJsonAndADryRunPredictsThem) {
 
   EXPECT_EQ(predicted.status, 0);
   EXPECT_EQ(treeListing(res), before);
-  EXPECT_THAT(linesOf(predicted.err), UnorderedElementsAreArray(lines(problems)));
+  EXPECT_EQ(linesOf(predicted.err), lines(problems));
   EXPECT_THAT(json::parse(predicted.out)["folders"][0]["android_problems"],
               UnorderedElementsAreArray(objects(problems)));
 

@@ -81,7 +81,7 @@ TEST(Progress, ShowsOnATerminalDuringALongWalkAndIsClearedAtTheEnd) {
   const std::size_t erased = after.find(kEraseLine);
   ASSERT_NE(erased, std::string::npos);
   EXPECT_THAT(withoutTime(after.substr(erased + kEraseLine.size())),
-              EndsWith(res.string() + ": renamed 5000, refused 0, failed levels 0, T s\n"));
+              EndsWith(res.string() + ": renamed 5000, refused 0, T s\n"));
   EXPECT_THAT(after.substr(0, erased), Not(HasSubstr("\n")));
 }
 

@@ -36,7 +36,7 @@ TEST(Recovery, AnEntryUnderATemporaryNameGetsItsNameBackAndIsReported) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "recovered: " + res.string() + "/icon.png\n");
   EXPECT_THAT(withoutTime(run.out),
-              MatchesRegex(res.string() + ": renamed [0-9]+, refused 0, failed levels 0, recovered 1, T s\n"));
+              MatchesRegex(res.string() + ": renamed [0-9]+, refused 0, recovered 1, T s\n"));
   EXPECT_THAT(treeListing(res), ElementsAre("icon.png=icon", "other.png=other"));
 }
 

@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   true,
                   1,
-                  "{res}: renamed 2, refused 0, failed levels 0, android problems 1, T s\n",
+                  "{res}: renamed 2, refused 0, android problems 1, T s\n",
                   ""},
         WriteCase{"BothFull", {"--verbose", "{res}"}, true, true, 2, "", ""}),
     [](const auto& info) { return info.param.label; });
@@ -94,7 +94,7 @@ TEST_F(WriteError, ALineAfterAFailedOneStillGoesToStandardError) {
   EXPECT_EQ(run.status, 1);
   EXPECT_THAT(linesOf(run.err), ElementsAre(MatchesRegex("skipped: " + work + "/[AB]/\\.git: the repository's own "
                                                          "files are never renamed")));
-  EXPECT_EQ(withoutTime(run.out), work + ": renamed 2, refused 0, failed levels 0, T s\n");
+  EXPECT_EQ(withoutTime(run.out), work + ": renamed 2, refused 0, T s\n");
 }
 
 }  // namespace

@@ -204,7 +204,8 @@ TEST(TwoStepOverHardLinks, KeepsTheOldNameWhenTheTemporaryOneCannotGo) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
   const std::string prefix = "refused: " + res.string() + "/Icon.png -> icon.png: left with a second name: ";
   const std::vector<std::string> lines = test::linesOf(test::readFile(err));
-  ASSERT_EQ(lines.size(), 1u) << test::readFile(err);
+  ASSERT_EQ(lines.size(), 2u) << test::readFile(err);
+  EXPECT_EQ(lines[1], test::refusalAdvice(1));
   ASSERT_EQ(lines[0].rfind(prefix, 0), 0u) << lines[0];
   const std::string secondName = lines[0].substr(prefix.size());
   EXPECT_THAT(treeListing(res),
