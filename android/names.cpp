@@ -48,6 +48,10 @@ struct AndroidNameCheck::Level {
   // Directly inside a folder that may be a root: a resource folder. The
   // chosen folder's level is inside nothing.
   bool inRoot = false;
+  // In a folder below a root that is one by its name, at any depth: its
+  // names are all converted. The chosen folder's entries are when it is a
+  // root, which its level asks chosenFolderIsRoot_.
+  bool belowRoot = false;
   // Of a resource folder: its lower-case form, and the name it was entered
   // with where that has capitals.
   std::string likelyName, enteredName;
@@ -74,17 +78,29 @@ void AndroidNameCheck::walkStarted(std::string_view folderPath) {
   levels_.emplace_back().mayBeRoot = true;
 }
 
-void AndroidNameCheck::walkFinished() { levels_.clear(); }
+void AndroidNameCheck::walkFinished() {
+  if (rootsBelow_ && !chosenFolderIsRoot_ && renamesOutsideRoots_ > 0)
+    problems_.RenamesOutsideResourceRoots(renamesOutsideRoots_);
+  levels_.clear();
+  rootsBelow_ = false;
+  renamesOutsideRoots_ = 0;
+}
 
 void AndroidNameCheck::FolderEntered(std::string_view folderText) {
-  const bool inRoot = levels_.back().mayBeRoot;
+  const Level& parent = levels_.back();
+  const bool inRoot = parent.mayBeRoot;
+  // Below the chosen folder only by its name: one that is a root by what it
+  // holds has the files of exported art, and no build's.
+  const bool belowRoot = levels_.size() == 1 ? chosenFolderIsRoot_ : parent.belowRoot || parent.mayBeRoot;
   Level& level = levels_.emplace_back();
+  level.belowRoot = belowRoot;
   std::string_view name = folderNameOf(folderText);
   // A folder under the temporary name of a rename that was cut short gets
   // its lower-case name back, or its old one, when the walk leaves it.
   if (const std::optional<ParkedName> parked = parseTemporaryName(name); parked && parked->whole)
     name = parked->oldName;
   level.mayBeRoot = equalsIgnoringCase(name, kRootName);
+  if (level.mayBeRoot) rootsBelow_ = true;
   level.inRoot = inRoot;
   if (!inRoot) return;
   level.likelyName = lowerCaseForm(name);
@@ -102,6 +118,26 @@ void AndroidNameCheck::EntryFinished(std::string_view, std::string_view finalNam
   if (!level.enteredName.empty())
     if (std::optional<AndroidProblem> problem = rules_->judgeResourceFile(level.enteredName, finalName))
       level.ifEnteredName.push_back(std::move(*problem));
+}
+
+bool AndroidNameCheck::inRoots() const {
+  const Level& level = levels_.back();
+  return levels_.size() == 1 ? chosenFolderIsRoot_ : level.belowRoot || level.mayBeRoot;
+}
+
+// A folder's rename comes while its own level is open: the folder counts as
+// where its files are, a root named res as in the roots.
+void AndroidNameCheck::EntryRenamed(std::string_view, std::string_view, std::string_view) {
+  if (!inRoots()) ++renamesOutsideRoots_;
+}
+
+std::optional<SkipReason> AndroidNameCheck::ReasonToKeepName(std::string_view, std::string_view name) {
+  if (inRoots()) return std::nullopt;
+  for (std::string_view buildFile : {"AndroidManifest.xml", "CMakeLists.txt", "Android.mk", "Application.mk"})
+    if (name == buildFile) return SkipReason::BuildFile;
+  // A temporary name of a cut-short rename is no source: the walk recovers it.
+  if (name.ends_with(".java") && !parseTemporaryName(name)) return SkipReason::BuildFile;
+  return std::nullopt;
 }
 
 void AndroidNameCheck::FolderLeft(std::string_view, std::string_view finalName) {

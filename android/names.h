@@ -15,6 +15,7 @@
 // that could not become "res" is no root. What the build makes of a name in
 // its place is AndroidRules' business (android/rules.h).
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,12 +35,23 @@ class AndroidProblemListener {
   // Each problem once, as soon as every folder on its path has its final
   // name: the path is in final names, the chosen folder's text first.
   virtual void AndroidProblemFound(const AndroidProblem& problem) = 0;
+
+  // After a walk of a folder that is no resource root but holds resource
+  // roots further down (a project, not its res folder): how many renames
+  // fell outside them, where a conversion is seldom meant.
+  virtual void RenamesOutsideResourceRoots(std::uint64_t /*count*/) {}
 };
 
 // A walk's listener that judges the names on the way and tells `problems`
 // what it finds; between walkStarted and walkFinished it hears one walk, and
 // then the next. Memory grows with the problems that wait for their folders'
 // final names, not with the entries.
+//
+// Outside resource roots it also keeps the names of the files a build finds
+// by their exact spelling (AndroidManifest.xml, CMakeLists.txt, Android.mk,
+// Application.mk, and .java sources, whose public class must match), as
+// SkipReason::BuildFile; in a root, or any depth below one, every name is
+// converted.
 class AndroidNameCheck final : public WalkListener {
  public:
   explicit AndroidNameCheck(AndroidProblemListener& problems);
@@ -55,6 +67,8 @@ class AndroidNameCheck final : public WalkListener {
   void FolderEntered(std::string_view folderText) override;
   void FolderLeft(std::string_view folderText, std::string_view finalName) override;
   void EntryFinished(std::string_view folderText, std::string_view finalName) override;
+  void EntryRenamed(std::string_view folderText, std::string_view oldName, std::string_view newName) override;
+  std::optional<SkipReason> ReasonToKeepName(std::string_view folderText, std::string_view name) override;
 
  private:
   struct Waiting;
@@ -63,6 +77,9 @@ class AndroidNameCheck final : public WalkListener {
   void passUp(Waiting&& waiting, std::string_view folderName, bool ifRoot);
   void keep(Waiting&& waiting, bool ifRoot);
   void chosenFolderIsRoot();
+  // Whether the entries of the innermost open folder are in a resource root
+  // or below one.
+  bool inRoots() const;
   void send(Waiting& waiting);
 
   AndroidProblemListener& problems_;
@@ -70,6 +87,8 @@ class AndroidNameCheck final : public WalkListener {
   std::string chosenFolderText_;
   bool chosenFolderIsRoot_ = false;
   std::vector<Level> levels_;  // the chosen folder's, then one for each open folder
+  bool rootsBelow_ = false;     // a resource root below the chosen folder
+  std::uint64_t renamesOutsideRoots_ = 0;
   AndroidProblem sending_{};   // its texts' room is used again and again
 };
 

@@ -44,12 +44,12 @@ std::string problemWith(const std::string& folderText, FileSystem& fileSystem) {
 }
 
 // The walk's listener on a command line: a progress line on a terminal,
-// refusals, folders that could not be read, skipped folders, recovered
+// refusals, folders that could not be read, what was left alone, recovered
 // entries and Android problems as lines on standard error, and everything
-// for the report on standard output. The Android problems of a folder go
-// out at its end, sorted by path: the walk meets them in the order the file
-// system lists names, which a rename may change, and two runs on one tree
-// must say the same in the same order.
+// for the report on standard output. What was left alone and the Android
+// problems go out at the walk's end, sorted by path: the walk meets them in
+// the order the file system lists names, which a rename may change, and two
+// runs on one tree must say the same in the same order.
 class CommandLineListener final : public WalkListener, public AndroidProblemListener {
  public:
   CommandLineListener(Console console, Report& report, ErrorLines& lines, ProgressLine& progress, bool listRenames,
@@ -94,15 +94,20 @@ class CommandLineListener final : public WalkListener, public AndroidProblemList
     report_.entryRecovered(path, temporaryName);
   }
 
-  void FolderSkipped(std::string_view path, SkipReason reason) override {
-    if (!quiet_) lines_.write({"skipped: ", path, ": ", describe(reason)});
-    report_.folderSkipped(path, reason);
-  }
+  void FolderSkipped(std::string_view path, SkipReason reason) override { skips_.push_back({std::string(path), reason}); }
 
   void AndroidProblemFound(const AndroidProblem& problem) override { androidProblems_.push_back(problem); }
 
-  // Sends the Android problems of the walk, in the order of their paths.
+  void RenamesOutsideResourceRoots(std::uint64_t count) override { report_.renamesOutsideResourceFolders(count); }
+
+  // Sends what the walk left alone and its Android problems, each in the
+  // order of their paths.
   void walkFinished() {
+    std::sort(skips_.begin(), skips_.end());
+    for (const auto& [path, reason] : skips_) {
+      if (!quiet_) lines_.write({reason == SkipReason::BuildFile ? "kept: " : "skipped: ", path, ": ", describe(reason)});
+      report_.folderSkipped(path, reason);
+    }
     std::sort(androidProblems_.begin(), androidProblems_.end(), [](const AndroidProblem& a, const AndroidProblem& b) {
       return std::tie(a.path, a.reason, a.detail) < std::tie(b.path, b.reason, b.detail);
     });
@@ -124,6 +129,7 @@ class CommandLineListener final : public WalkListener, public AndroidProblemList
   bool quiet_;
   std::uint64_t listed_ = 0;
   std::uint64_t renamed_ = 0;
+  std::vector<std::pair<std::string, SkipReason>> skips_;
   std::vector<AndroidProblem> androidProblems_;
 };
 

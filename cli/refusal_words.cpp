@@ -37,6 +37,7 @@ std::string_view reasonCode(RefusalReason reason) {
 std::string_view describe(SkipReason reason) {
   switch (reason) {
     case SkipReason::RepositoryMetadata: return "the repository's own files are never renamed";
+    case SkipReason::BuildFile: return "a build finds this file by its exact name, outside resource folders";
   }
   return "unknown reason";
 }
@@ -44,6 +45,7 @@ std::string_view describe(SkipReason reason) {
 std::string_view reasonCode(SkipReason reason) {
   switch (reason) {
     case SkipReason::RepositoryMetadata: return "repository_metadata";
+    case SkipReason::BuildFile: return "build_file";
   }
   return "unknown";
 }

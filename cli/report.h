@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string_view>
@@ -26,6 +27,10 @@ class Report {
   virtual void levelFailed(std::string_view folder, std::string_view error) = 0;
   // A folder the walk left alone, with everything in it.
   virtual void folderSkipped(std::string_view path, SkipReason reason) = 0;
+  // After a walk of a project rather than its res folder: how many of its
+  // renames fall outside resource folders, so that a dry run shows a wrong
+  // choice of folder before anything changes.
+  virtual void renamesOutsideResourceFolders(std::uint64_t count) = 0;
   // A name that would still stop an Android build; standard error has it too.
   virtual void androidProblem(const AndroidProblem& problem) = 0;
   // An entry that an interrupted earlier run left under a temporary name,

@@ -84,6 +84,10 @@ class Walk {
         }
         if (isFolder) {
           convertSubFolder(listing, *entry, folderText, finalName);
+        } else if (const std::optional<SkipReason> kept = reasonToKeep(folderText, entry->name)) {
+          listener_.FolderSkipped(folderText + entry->name, *kept);
+          finalName = entry->name;
+          listener_.EntryFinished(folderText, finalName);
         } else {
           lowerCaseEntry(listing, *entry, folderText, finalName);
           listener_.EntryFinished(folderText, finalName);
@@ -96,6 +100,11 @@ class Walk {
       levelFailed(folderText, {});
     }
     return std::nullopt;
+  }
+
+  std::optional<SkipReason> reasonToKeep(const std::string& folderText, std::string_view name) {
+    if (!hasCapitals(name)) return std::nullopt;
+    return listener_.ReasonToKeepName(folderText, name);
   }
 
   // The listing is closed by now; the parent goes on with its next entry.

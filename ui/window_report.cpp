@@ -50,7 +50,7 @@ std::string WindowReport::text() const {
     add(section(refusedCount_, " 个条目保留了原来的名称：", refusals_,
                 [](const Refusal& refusal) { return reasonText(refusal); }));
   if (skippedCount_ > 0)
-    add(section(skippedCount_, " 个文件夹未作改动：", skips_,
+    add(section(skippedCount_, " 个条目未作改动：", skips_,
                 [](const Skip& skip) { return skipReasonText(skip.reason); }));
   if (androidProblemCount_ > 0)
     add(section(androidProblemCount_, " 个名称仍会使 Android 构建失败：", androidProblems_,
@@ -80,6 +80,7 @@ std::string reasonText(const Refusal& refusal) {
 std::string_view skipReasonText(SkipReason reason) {
   switch (reason) {
     case SkipReason::RepositoryMetadata: return "版本库自身的文件不会被重命名";
+    case SkipReason::BuildFile: return "构建按原样的名称查找此文件，名称保持不变";
   }
   return "原因不明";
 }

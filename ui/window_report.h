@@ -65,7 +65,7 @@ class WindowReport final : public WalkListener, public AndroidProblemListener {
 // Why an entry keeps its name, in the window's words.
 std::string reasonText(const Refusal& refusal);
 
-// Why a folder was left alone, in the window's words.
+// Why a folder or a file was left alone, in the window's words.
 std::string_view skipReasonText(SkipReason reason);
 // Why the Android build would reject the name, in the window's words.
 std::string reasonText(const AndroidProblem& problem);

@@ -131,5 +131,49 @@ TEST(AndroidNames, OfAWholeAppRepositoryAreOnlyThoseInItsResourceFolders) {
   EXPECT_THAT(linesOf(withoutTime(predicted.out)).back(), testing::HasSubstr(", android problems 1, T s (dry run)"));
 }
 
+// A module as a build finds it: outside its resource folders, the files a
+// build looks up by their exact name keep them; in them, all is converted.
+TEST(AndroidProject, KeepsItsBuildFilesOutsideResourceFoldersAndCountsTheRenamesThere) {
+  TempFolder temp;
+  const fs::path project = temp / "MyApp", main = project / "app" / "src" / "main";
+  touch(main / "java" / "com" / "example" / "MainActivity.java", "class");
+  touch(main / "java" / "com" / "example" / "Util.KT", "kotlin");
+  touch(main / "AndroidManifest.xml", "manifest");
+  touch(main / "cpp" / "CMakeLists.txt", "cmake");
+  touch(main / "jni" / "Android.mk", "mk");
+  touch(main / "jni" / "Application.mk", "mk");
+  touch(main / "res" / "Drawable" / "Icon.PNG", "icon");
+  touch(main / "res" / "Raw" / "CMakeLists.txt", "data");  // in a resource folder: a resource like any
+  const std::string kept = "a build finds this file by its exact name, outside resource folders";
+
+  for (const bool dryRun : {true, false}) {
+    const CliRun run = runCli(dryRun ? std::vector<std::string>{"-n", project.string()}
+                                     : std::vector<std::string>{project.string()});
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(linesOf(run.err),
+              (std::vector<std::string>{"kept: " + (main / "AndroidManifest.xml").string() + ": " + kept,
+                                        "kept: " + (main / "cpp" / "CMakeLists.txt").string() + ": " + kept,
+                                        "kept: " + (main / "java" / "com" / "example" / "MainActivity.java").string() +
+                                            ": " + kept,
+                                        "kept: " + (main / "jni" / "Android.mk").string() + ": " + kept,
+                                        "kept: " + (main / "jni" / "Application.mk").string() + ": " + kept}))
+        << "sorted by path, whatever the listing's order";
+    EXPECT_THAT(linesOf(withoutTime(run.out)).back(),
+                testing::HasSubstr(dryRun ? ": would rename 5 (1 outside resource folders), would refuse 0"
+                                          : ": renamed 5 (1 outside resource folders), refused 0"));
+  }
+  EXPECT_THAT(treeListing(project),
+              testing::IsSupersetOf({"app/src/main/AndroidManifest.xml=manifest", "app/src/main/cpp/CMakeLists.txt=cmake",
+                                     "app/src/main/java/com/example/MainActivity.java=class",
+                                     "app/src/main/java/com/example/util.kt=kotlin", "app/src/main/jni/Android.mk=mk",
+                                     "app/src/main/jni/Application.mk=mk", "app/src/main/res/drawable/icon.png=icon",
+                                     "app/src/main/res/raw/cmakelists.txt=data"}));
+
+  // Its res folder chosen, nothing is outside one.
+  touch(main / "res" / "Values" / "Strings.XML", "strings");
+  EXPECT_EQ(withoutTime(runCli({(main / "res").string()}).out), (main / "res").string() + ": renamed 2, refused 0, T s\n");
+}
+
 }  // namespace
 }  // namespace rescase::test

@@ -119,7 +119,7 @@ TEST(WindowsCli, RefusesANameThatADifferentEntryHoldsAndExitsWithOne) {
   const CliRun run = runCli({res.wstring()});
 
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "refused: " + text(res / "A.PNG") + " -> a.png: a different entry already holds the name\n");
+  EXPECT_EQ(run.err, "refused: " + text(res / "A.PNG") + " -> a.png: a different entry already holds the name\n" + refusalAdvice(1) + "\n");
   EXPECT_EQ(withoutTime(run.out), text(res) + ": renamed 1, refused 1, T s\n");
   EXPECT_THAT(storedNames(res), ElementsAre("A.PNG", "a.png", "other.png"));
   EXPECT_EQ(readFile(res / "A.PNG"), "upper");
