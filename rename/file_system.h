@@ -34,7 +34,7 @@ struct Entry {
 };
 
 // What a rename came to. Refused leaves the entry under its old name, except
-// for RefusalReason::Stranded, RefusalReason::RenameFailed and RefusalReason::TwoNames (see detail).
+// where `keptName` says otherwise.
 struct RenameResult {
   enum class Outcome {
     Renamed,
@@ -43,17 +43,38 @@ struct RenameResult {
   };
   Outcome outcome;
   RefusalReason reason = RefusalReason::NameTaken;  // for Refused only
-  // For RefusalReason::Stranded the temporary name the entry is left under;
-  // for RefusalReason::RenameFailed the system's words for the fault; for
-  // RefusalReason::TwoNames the second name.
-  std::string detail;
+  // The name the entry is left under where that is not its old one: for
+  // RefusalReason::Stranded the temporary name; for RefusalReason::TwoNames
+  // the name it holds beside `secondName` (its old one or its new one).
+  std::string keptName;
+  // For RefusalReason::TwoNames: the entry's other name, a hard link that
+  // could not be removed.
+  std::string secondName;
+  // For RefusalReason::RenameFailed: the system's words for the fault.
+  std::string systemWords;
 
-  static RenameResult renamed() { return {Outcome::Renamed, {}, {}}; }
-  static RenameResult vanished() { return {Outcome::Vanished, {}, {}}; }
-  static RenameResult refused(RefusalReason why, std::string detail = {}) {
-    return {Outcome::Refused, why, std::move(detail)};
+  static RenameResult renamed() { return RenameResult(Outcome::Renamed); }
+  static RenameResult vanished() { return RenameResult(Outcome::Vanished); }
+  static RenameResult refused(RefusalReason why) { return RenameResult(Outcome::Refused, why); }
+  static RenameResult stranded(std::string temporaryName) {
+    return RenameResult(Outcome::Refused, RefusalReason::Stranded, std::move(temporaryName));
+  }
+  static RenameResult twoNames(std::string keptName, std::string secondName) {
+    return RenameResult(Outcome::Refused, RefusalReason::TwoNames, std::move(keptName), std::move(secondName));
+  }
+  static RenameResult failed(std::string systemWords) {
+    return RenameResult(Outcome::Refused, RefusalReason::RenameFailed, {}, {}, std::move(systemWords));
   }
   bool isNameTaken() const { return outcome == Outcome::Refused && reason == RefusalReason::NameTaken; }
+
+ private:
+  explicit RenameResult(Outcome outcome, RefusalReason reason = RefusalReason::NameTaken, std::string keptName = {},
+                        std::string secondName = {}, std::string systemWords = {})
+      : outcome(outcome),
+        reason(reason),
+        keptName(std::move(keptName)),
+        secondName(std::move(secondName)),
+        systemWords(std::move(systemWords)) {}
 };
 
 class FolderListing;

@@ -28,7 +28,9 @@ RenameResult moveToTemporaryName(NoReplaceRenames& folder, std::string_view name
   RenameResult result = RenameResult::refused(RefusalReason::NameTaken);
   for (int attempt = 0; attempt < 4 && result.isNameTaken(); ++attempt) {
     temporary = temporaryNameFor(name, randomTag());
-    result = folder.renameNoReplace(name, temporary);
+    // The old name is the one to keep: no temporary name is ever left by
+    // choice.
+    result = folder.renameNoReplace(name, temporary, KeepName::From);
   }
   return result;
 }
@@ -39,12 +41,15 @@ std::string wordsOf(const std::exception& fault) {
   return fault.what();
 }
 
-bool putBack(NoReplaceRenames& folder, const std::string& temporary, std::string_view name) {
+// The entry, under `temporary`, back under `name`; or, where it cannot go
+// back, left there.
+RenameResult putBack(NoReplaceRenames& folder, const std::string& temporary, std::string_view name) {
   try {
-    return folder.renameNoReplace(temporary, name).outcome == RenameResult::Outcome::Renamed;
+    RenameResult back = folder.renameNoReplace(temporary, name, KeepName::To);
+    if (back.outcome == RenameResult::Outcome::Renamed || back.reason == RefusalReason::TwoNames) return back;
   } catch (const std::exception&) {
-    return false;
   }
+  return RenameResult::stranded(temporary);
 }
 
 }  // namespace
@@ -60,18 +65,20 @@ RenameResult renameThroughTemporaryName(NoReplaceRenames& folder, std::string_vi
     // A signal, or a FUSE server that answers so: nothing is wrong with the
     // folder, so its other entries are still converted.
     if (fault.code() != std::errc::interrupted) throw;
-    return RenameResult::refused(RefusalReason::RenameFailed, fault.code().message());
+    return RenameResult::failed(fault.code().message());
   }
   std::optional<std::string> fault;
   RenameResult result = RenameResult::renamed();
   try {
-    result = folder.renameNoReplace(temporary, newName);
+    result = folder.renameNoReplace(temporary, newName, KeepName::To);
   } catch (const std::exception& error) {
     fault = wordsOf(error);
   }
-  if (!fault && result.outcome == RenameResult::Outcome::Renamed) return result;
-  if (!putBack(folder, temporary, name)) return RenameResult::refused(RefusalReason::Stranded, temporary);
-  if (fault) return RenameResult::refused(RefusalReason::RenameFailed, std::move(*fault));
+  if (!fault && (result.outcome == RenameResult::Outcome::Renamed || result.reason == RefusalReason::TwoNames))
+    return result;
+  RenameResult back = putBack(folder, temporary, name);
+  if (back.outcome != RenameResult::Outcome::Renamed) return back;
+  if (fault) return RenameResult::failed(std::move(*fault));
   return result;
 }
 

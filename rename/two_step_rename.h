@@ -8,6 +8,11 @@
 
 namespace rescase {
 
+// Which name an entry is to keep where a rename can only half happen: a
+// layer that renames by hard link and unlink, where the unlink fails, leaves
+// the entry under both names and removes the other one again where it can.
+enum class KeepName { From, To };
+
 // Renames inside one folder, as a platform's layer does them.
 class NoReplaceRenames {
  public:
@@ -15,9 +20,11 @@ class NoReplaceRenames {
 
   // Renames `from` to `to` without ever replacing an entry. A refusal with
   // RefusalReason::NameTaken when `to` resolves to any entry: on a volume
-  // that ignores case, the entry itself too. Faults that are not refusals
-  // are thrown as std::system_error; a rename that fails has not happened.
-  virtual RenameResult renameNoReplace(std::string_view from, std::string_view to) = 0;
+  // that ignores case, the entry itself too. Where the entry is left under
+  // two names, a RefusalReason::TwoNames result with `keep` as its kept
+  // name wherever that could be held. Faults that are not refusals are
+  // thrown as std::system_error; a rename that fails has not happened.
+  virtual RenameResult renameNoReplace(std::string_view from, std::string_view to, KeepName keep) = 0;
 };
 
 // For a rename of `name` to `newName` that the no-replace rename refused as
@@ -32,7 +39,9 @@ class NoReplaceRenames {
 // name the result gives: a refusal or a fault of the second step puts the
 // entry back (the fault as RefusalReason::RenameFailed, with the system's
 // words), and where even that fails the result is RefusalReason::Stranded
-// with the temporary name. A fault of the first step is thrown as it came,
+// with the temporary name. An entry left under two names by either step is
+// a RefusalReason::TwoNames result as the step gave it, with nothing more
+// renamed. A fault of the first step is thrown as it came,
 // the entry keeping its old name; an interrupted one (EINTR) is a
 // RenameFailed refusal instead, and the walk goes on. A process killed
 // between the steps leaves the temporary name, which the next walk

@@ -164,11 +164,8 @@ class Walk {
       case RenameResult::Outcome::Vanished: finalName = entry.name; return;
       case RenameResult::Outcome::Refused: break;
     }
-    const bool stranded = result.reason == RefusalReason::Stranded;
-    std::string keptName = stranded ? result.detail : entry.name;
-    refuse(folderText + entry.name, result.reason, stranded ? folderText + keptName : std::move(result.detail),
-           lowered_);
-    finalName = std::move(keptName);
+    refuse(folderText + entry.name, result.reason, refusalDetail(folderText, result), lowered_);
+    finalName = result.keptName.empty() ? entry.name : std::move(result.keptName);
   }
 
   // An entry under the temporary name of a two-step rename that was cut
@@ -196,6 +193,16 @@ class Walk {
     }
     refuse(folderText + oldName, RefusalReason::Stranded, folderText + entry.name, std::move(lowered));
     return entry.name;
+  }
+
+  // What the report says beside a refused rename's reason.
+  static std::string refusalDetail(const std::string& folderText, RenameResult& result) {
+    switch (result.reason) {
+      case RefusalReason::Stranded: return folderText + result.keptName;
+      case RefusalReason::TwoNames: return std::move(result.secondName);
+      case RefusalReason::RenameFailed: return std::move(result.systemWords);
+      default: return {};
+    }
   }
 
   void refuse(std::string path, RefusalReason reason, std::string detail, std::string lowered = {}) {

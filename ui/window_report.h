@@ -8,7 +8,7 @@
 
 #include "android/names.h"
 #include "rename/walk.h"
-#include "ui/convert_command.h"
+#include "ui/window_platform.h"
 
 namespace rescase::ui {
 
@@ -61,13 +61,5 @@ class WindowReport final : public WalkListener, public AndroidProblemListener {
   };
   std::vector<Recovery> recoveries_;  // the first kEntriesListed
 };
-
-// Why an entry keeps its name, in the window's words.
-std::string reasonText(const Refusal& refusal);
-
-// Why a folder or a file was left alone, in the window's words.
-std::string_view skipReasonText(SkipReason reason);
-// Why the Android build would reject the name, in the window's words.
-std::string reasonText(const AndroidProblem& problem);
 
 }  // namespace rescase::ui

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "rename/windows/file_system.h"
+#include "rename/windows/system_message.h"
 #include "rename/windows/utf16.h"
 
 namespace rescase::cli {

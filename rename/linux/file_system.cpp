@@ -73,7 +73,8 @@ int checkedRename(int dir, const char* from, const char* to) {
 
 // What a no-replace rename came to: 0 or the errno of the refusal, and the
 // name the entry holds besides the one it was meant to end under, where a
-// hard link's other name could not be removed.
+// hard link's other name could not be removed (with 0, the entry keeps `to`
+// beside it; with an errno, `from`).
 struct NoReplaceOutcome {
   int error = 0;
   const char* secondName = nullptr;
@@ -164,30 +165,20 @@ class EntryRenames final : public NoReplaceRenames {
   EntryRenames(int dir, const std::string& entryName, CallNames& names)
       : dir_(dir), entryName_(entryName), names_(names) {}
 
-  RenameResult renameNoReplace(std::string_view from, std::string_view to) override {
-    // A name other than the entry's own is a temporary one of the two-step
-    // way: the entry keeps the name it is moved to (its new name, or its old
-    // one put back) rather than a temporary one.
-    const bool keepTo = from != entryName_;
-    const char* fromName = keepTo ? names_.from.assign(from).c_str() : entryName_.c_str();
-    const NoReplaceOutcome outcome = rescase::renameNoReplace(dir_, fromName, names_.to.assign(to).c_str(), keepTo);
+  RenameResult renameNoReplace(std::string_view from, std::string_view to, KeepName keep) override {
+    // A view of the entry's own name ends in its NUL already.
+    const char* fromName = from.data() == entryName_.data() ? entryName_.c_str() : names_.from.assign(from).c_str();
+    const NoReplaceOutcome outcome =
+        rescase::renameNoReplace(dir_, fromName, names_.to.assign(to).c_str(), keep == KeepName::To);
     if (outcome.secondName == nullptr) return resultOf(outcome.error, from);
-    secondName_ = outcome.secondName;
-    // Renamed, so that the two-step way goes no further with a name kept.
-    return keepTo ? RenameResult::renamed() : RenameResult::refused(RefusalReason::TwoNames, secondName_);
-  }
-
-  // The result of the whole rename: the two names, where a hard link left two.
-  RenameResult finalResult(RenameResult result) const {
-    if (secondName_.empty()) return result;
-    return RenameResult::refused(RefusalReason::TwoNames, secondName_);
+    const bool keptTo = outcome.error == 0;
+    return RenameResult::twoNames(std::string(keptTo ? to : from), outcome.secondName);
   }
 
  private:
   int dir_;
   const std::string& entryName_;
   CallNames& names_;
-  std::string secondName_;
 };
 
 bool isCasefolded(int dir) {
@@ -274,11 +265,11 @@ class LinuxListing final : public FolderListing {
 
   RenameResult rename(const Entry& entry, std::string_view newName) override {
     EntryRenames renames(::dirfd(dir_), entry.name, callNames_);
-    RenameResult result = renames.renameNoReplace(entry.name, newName);
+    RenameResult result = renames.renameNoReplace(entry.name, newName, KeepName::From);
     // Where the folder tells case apart, a name taken is taken by a
     // different entry: refused at once, without a temporary name.
-    if (result.isNameTaken() && mayIgnoreCase()) result = renameThroughTemporaryName(renames, entry.name, newName);
-    return renames.finalResult(std::move(result));
+    if (result.isNameTaken() && mayIgnoreCase()) return renameThroughTemporaryName(renames, entry.name, newName);
+    return result;
   }
 
  private:

@@ -19,6 +19,7 @@
 #include "rename/lower_case.h"
 #include "rename/two_step_rename.h"
 #include "rename/windows/extended_length_path.h"
+#include "rename/windows/system_message.h"
 #include "rename/windows/utf16.h"
 
 namespace rescase {
@@ -144,7 +145,8 @@ bool holdsExactly(const std::wstring& folder, std::wstring_view name) {
 class FolderRenames final : public NoReplaceRenames {
  public:
   explicit FolderRenames(const std::wstring& folder) : folder_(folder) {}
-  RenameResult renameNoReplace(std::string_view from, std::string_view to) override {
+  // MoveFileExW renames whole or not at all: no name is ever half kept.
+  RenameResult renameNoReplace(std::string_view from, std::string_view to, KeepName /*keep*/) override {
     return resultOf(moveNoReplace(folder_ + wideName(from), folder_ + wideName(to)), from);
   }
 
@@ -160,21 +162,6 @@ Entry::Kind kindOf(const WIN32_FIND_DATAW& data) {
   if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsReparseTagNameSurrogate(data.dwReserved0))
     return Entry::Kind::Link;
   return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Entry::Kind::Folder : Entry::Kind::Other;
-}
-
-// The system's own words for an error, in the user's language, in UTF-8.
-std::string messageOf(DWORD error) {
-  wchar_t* text = nullptr;
-  const DWORD length = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-      reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  if (length == 0) return "error " + std::to_string(error);
-  std::wstring_view words(text, length);
-  while (!words.empty() && (words.back() == L'\n' || words.back() == L'\r' || words.back() == L' ' || words.back() == L'.'))
-    words.remove_suffix(1);
-  std::string message = utf8FromWide(words);
-  ::LocalFree(text);
-  return message;
 }
 
 OpenedFolder openListing(std::wstring folder);
@@ -252,7 +239,7 @@ OpenedFolder openListing(std::wstring folder) {
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
       return OpenedFolder::failed(OpenedFolder::Problem::NoSuchFolder);
     if (error == ERROR_DIRECTORY) return OpenedFolder::failed(OpenedFolder::Problem::NotAFolder);
-    return OpenedFolder::failed(OpenedFolder::Problem::CannotList, messageOf(error));
+    return OpenedFolder::failed(OpenedFolder::Problem::CannotList, systemMessage(error));
   }
   return OpenedFolder::opened(std::make_unique<WindowsListing>(std::move(folder), find, first));
 }
@@ -279,7 +266,7 @@ class WindowsFileSystem final : public FileSystem {
         return OpenedFolder::failed(namesAFile(*folder) ? OpenedFolder::Problem::NotAFolder
                                                         : OpenedFolder::Problem::NoSuchFolder);
       if (error == ERROR_DIRECTORY) return OpenedFolder::failed(OpenedFolder::Problem::NotAFolder);
-      return OpenedFolder::failed(OpenedFolder::Problem::CannotList, messageOf(error));
+      return OpenedFolder::failed(OpenedFolder::Problem::CannotList, systemMessage(error));
     }
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return OpenedFolder::failed(OpenedFolder::Problem::NotAFolder);
     if (folder->back() != L'\\') *folder += L'\\';
@@ -288,8 +275,6 @@ class WindowsFileSystem final : public FileSystem {
 };
 
 }  // namespace
-
-std::string systemMessage(unsigned long error) { return messageOf(error); }
 
 }  // namespace windows
 

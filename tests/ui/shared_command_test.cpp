@@ -15,6 +15,7 @@
 #include "tests/support/temp_tree.h"
 #include "tests/support/tripwire_file_system.h"
 #include "ui/convert_command.h"
+#include "ui/window_platform.h"
 #include "ui/texts.h"
 #include "ui/window_report.h"
 

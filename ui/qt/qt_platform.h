@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "ui/convert_command.h"
+#include "ui/window_platform.h"
 
 class QLabel;
 class QWidget;

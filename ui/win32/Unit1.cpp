@@ -11,6 +11,7 @@
 #include "ui/link_look.h"
 #include "ui/maker.h"
 #include "ui/texts.h"
+#include "ui/window_platform.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/message_pump.h"
 #include "ui/win32/shell.h"

@@ -1,7 +1,7 @@
 // The rename contract of the file-system layer, and the walk over it, on
 // every kind of volume this machine can mount: case-sensitive ext4 and tmpfs,
 // and case-insensitive exFAT, where a case-only rename goes through a
-// temporary name.
+// temporary name; and what only a volume that tells case apart promises.
 
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -10,7 +10,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "rename/walk.h"
+#include "tests/rename/rename_contract.h"
 #include "tests/support/recording_listener.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/volumes.h"
@@ -26,66 +29,37 @@ using test::treeListing;
 using testing::ElementsAre;
 namespace fs = std::filesystem;
 
-class RenameContract : public test::OnEachVolume {
- protected:
-  // Renames one entry of the root folder through the layer.
-  RenameResult renameInRoot(const std::string& name, const std::string& newName) {
-    auto listing = nativeFileSystem().openFolder(workingFolderText(root().string()));
-    EXPECT_NE(listing.listing, nullptr);
-    while (const Entry* entry = listing.listing->next())
-      if (entry->name == name) return listing.listing->rename(*entry, newName);
-    ADD_FAILURE() << name << " is not listed";
-    return RenameResult::vanished();
+// A kind of folder for the contract's body: a fresh folder on one kind of
+// volume.
+template <Volume kind>
+class OnVolume {
+ public:
+  const std::string& skipReason() const { return folder_.skipReason(); }
+  fs::path root() const { return folder_.root(); }
+  bool ignoresCase() const { return folder_.ignoresCase(); }
+  std::vector<std::string> listingFromMedium() {
+    EXPECT_TRUE(folder_.remount());
+    return treeListing(root());
+  }
+
+ private:
+  test::VolumeFolder folder_{kind};
+};
+
+struct VolumeNames {
+  template <class Folder>
+  static std::string GetName(int index) {
+    return volumeName(std::array{Volume::Disk, Volume::Tmpfs, Volume::Exfat}[index]);
   }
 };
 
-TEST_P(RenameContract, ChangesOnlyTheCaseOfFilesAndFolders) {
-  touch(root() / "ABC.PNG", "file");
-  touch(root() / "Drawable-HDPI" / "inner.png", "inner");
-
-  EXPECT_EQ(renameInRoot("ABC.PNG", "abc.png").outcome, RenameResult::Outcome::Renamed);
-  EXPECT_EQ(renameInRoot("Drawable-HDPI", "drawable-hdpi").outcome, RenameResult::Outcome::Renamed);
-
-  EXPECT_THAT(listingFromMedium(), ElementsAre("abc.png=file", "drawable-hdpi/", "drawable-hdpi/inner.png=inner"));
-}
-
-TEST_P(RenameContract, RefusesANameThatADifferentEntryHolds) {
-  // On exFAT "ABC.png" holds "abc.png" too.
-  const std::string holder = ignoresCase() ? "ABC.png" : "abc.png";
-  touch(root() / holder, "holder");
-  touch(root() / "Other.png", "other");
-
-  EXPECT_EQ(renameInRoot("Other.png", "abc.png").reason, RefusalReason::NameTaken);
-
-  std::vector<std::string> expected = {holder + "=holder", "Other.png=other"};
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(listingFromMedium(), expected);
-}
-
-TEST_P(RenameContract, WalkConvertsTheExampleTree) {
-  const fs::path res = root() / "Res";
-  touch(res / "Drawable-HDPI" / "Icon_Big.PNG", "icon");
-  touch(res / "Values" / "Strings.XML", "strings");
-  touch(res / "Values" / ".Hidden", "hidden");
-  touch(res / "图片A.PNG", "chinese");
-  RecordingListener listener;
-
-  const WalkSummary summary = LowerCaseFolderTree(res.string(), listener);
-
-  EXPECT_EQ(summary.renamed, 6u);
-  EXPECT_EQ(summary.refused, 0u);
-  EXPECT_THAT(listingFromMedium(),
-              ElementsAre("Res/", "Res/drawable-hdpi/", "Res/drawable-hdpi/icon_big.png=icon", "Res/values/",
-                          "Res/values/.hidden=hidden", "Res/values/strings.xml=strings", "Res/图片a.png=chinese"));
-}
-
-INSTANTIATE_TEST_SUITE_P(Volumes, RenameContract, testing::Values(Volume::Disk, Volume::Tmpfs, Volume::Exfat),
-                         [](const auto& info) { return volumeName(info.param); });
+using EveryVolume = testing::Types<OnVolume<Volume::Disk>, OnVolume<Volume::Tmpfs>, OnVolume<Volume::Exfat>>;
+INSTANTIATE_TYPED_TEST_SUITE_P(Volumes, RenameContract, EveryVolume, VolumeNames);
 
 // Where the volume tells case apart, a name that a different entry holds is
 // refused at once: no temporary name ever appears in the folder (watched
 // with inotify), so no signal or fault can leave the entry under one.
-class CaseTellingVolume : public RenameContract {};
+class CaseTellingVolume : public test::OnEachVolume {};
 
 TEST_P(CaseTellingVolume, RefusesANameTakenWithoutATemporaryName) {
   touch(root() / "Icon.png", "capital");

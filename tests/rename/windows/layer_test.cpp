@@ -1,7 +1,7 @@
-// The Windows file-system layer on a real folder, run under Wine here: what
-// the listing yields, case-only renames as a fresh listing shows them, the
-// no-replace rule, paths past the classic 260 characters, links, and folder
-// texts made into full paths as Windows makes them.
+// The Windows file-system layer on a real folder, run under Wine here: the
+// rename contract of every layer, what the listing yields, paths past the
+// classic 260 characters, links, and folder texts made into full paths as
+// Windows makes them.
 
 #include <windows.h>
 
@@ -15,6 +15,7 @@
 #include "rename/walk.h"
 #include "rename/windows/file_system.h"
 #include "rename/windows/utf16.h"
+#include "tests/rename/rename_contract.h"
 #include "tests/support/recording_listener.h"
 #include "tests/support/temp_tree.h"
 
@@ -88,15 +89,22 @@ class TempFolder : public test::TempFolder {
   ~TempFolder() { removeTree(extended(path())); }
 };
 
-// Renames one entry of `folder` through the layer.
-RenameResult renameIn(const fs::path& folder, const std::string& name, const std::string& newName) {
-  auto listing = nativeFileSystem().openFolder(workingFolderText(folder.string()));
-  EXPECT_NE(listing.listing, nullptr);
-  while (const Entry* entry = listing.listing->next())
-    if (entry->name == name) return listing.listing->rename(*entry, newName);
-  ADD_FAILURE() << name << " is not listed";
-  return RenameResult::vanished();
-}
+// The folder that the rename contract's body runs in. Wine 8 reports
+// success for a case-only MoveFileExW and keeps the old spelling: only a
+// fresh listing tells, and every listing here is one.
+class ContractFolder {
+ public:
+  const std::string& skipReason() const { return noReason_; }
+  fs::path root() const { return temp_.path(); }
+  bool ignoresCase() const { return true; }
+  std::vector<std::string> listingFromMedium() const { return test::treeListing(root()); }
+
+ private:
+  TempFolder temp_;
+  std::string noReason_;
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Windows, RenameContract, ContractFolder);
 
 TEST(WindowsLayer, ListsAndLowerCasesEntriesWhateverTheirAttributes) {
   struct Case {
@@ -135,37 +143,6 @@ TEST(WindowsLayer, ListsAndLowerCasesEntriesWhateverTheirAttributes) {
   EXPECT_EQ(summary.renamed, cases.size() + 1);
   EXPECT_EQ(summary.refused, 0u);
   EXPECT_THAT(listener.failedLevels, IsEmpty());
-}
-
-TEST(WindowsLayer, ChangesOnlyTheCaseOfFilesAndFolders) {
-  // Wine 8 reports success for a case-only MoveFileExW and keeps the old
-  // spelling: only a fresh listing tells.
-  TempFolder temp;
-  touch(temp / "ABC.PNG", "file");
-  touch(temp / "Drawable-HDPI" / "inner.png", "inner");
-
-  EXPECT_EQ(renameIn(temp.path(), "ABC.PNG", "abc.png").outcome, RenameResult::Outcome::Renamed);
-  EXPECT_EQ(renameIn(temp.path(), "Drawable-HDPI", "drawable-hdpi").outcome, RenameResult::Outcome::Renamed);
-
-  EXPECT_THAT(storedNames(temp.path()), ElementsAre(L"abc.png", L"drawable-hdpi"));
-  EXPECT_EQ(test::readFile(temp / "abc.png"), "file");
-  EXPECT_EQ(test::readFile(temp / "drawable-hdpi" / "inner.png"), "inner");
-}
-
-TEST(WindowsLayer, RefusesANameThatADifferentEntryHolds) {
-  // "ABC.png" holds "abc.png" too: names resolve without regard to case.
-  TempFolder temp;
-  touch(temp / "ABC.png", "holder");
-  touch(temp / "Other.png", "other");
-  touch(temp / "Folder" / "inner.png", "inner");
-
-  EXPECT_EQ(renameIn(temp.path(), "Other.png", "abc.png").reason, RefusalReason::NameTaken);
-  EXPECT_EQ(renameIn(temp.path(), "Folder", "abc.png").reason, RefusalReason::NameTaken);
-
-  EXPECT_THAT(storedNames(temp.path()), ElementsAre(L"ABC.png", L"Folder", L"Other.png"));
-  EXPECT_EQ(test::readFile(temp / "ABC.png"), "holder");
-  EXPECT_EQ(test::readFile(temp / "Other.png"), "other");
-  EXPECT_EQ(test::readFile(temp / "Folder" / "inner.png"), "inner");
 }
 
 TEST(WindowsLayer, RecoversEntriesLeftUnderATemporaryName) {
