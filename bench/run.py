@@ -57,9 +57,6 @@ def tools(build, settings):
     if os.path.exists(pump):
         found.append(Tool("core walk + Qt pump", [pump]))
     found.append(Tool("Python os.walk", ["/usr/bin/python3", os.path.join(HERE, "peers", "lower_case_tree.py")]))
-    found.append(Tool("Debian rename", ["sh", "-c",
-                                        'find "$1" -mindepth 1 -depth -print0 | xargs -0 rename -d "y/A-Z/a-z/"',
-                                        "sh"]))
     return found
 
 

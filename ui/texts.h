@@ -19,6 +19,9 @@ inline constexpr std::string_view kConversionDone = "转换完成    ";
 inline constexpr std::string_view kPartialFailure = "部分文件转换失败   ";
 inline constexpr std::string_view kCommandFailed = "不可识别的图片";
 
+// Why the program ends before its window opens.
+inline constexpr std::string_view kWindowFailed = "窗口无法打开，程序将退出。";
+
 // What the folder label shows before the first conversion.
 std::string folderLabelAtStart();
 

@@ -71,7 +71,7 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest
 
 # What scripts/bench needs beyond the build: the peers it times and GNU
 # time for peak memory.
-BENCH_PACKAGES=(python3 rename findutils time)
+BENCH_PACKAGES=(python3 findutils time)
 
 # What scripts/package needs beyond the Debian package for the Windows zips:
 # the -posix MinGW-w64 compilers and their binutils, and ImageMagick for the

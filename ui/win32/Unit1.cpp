@@ -4,6 +4,7 @@
 
 #include <span>
 #include <stdexcept>
+#include <string>
 
 #include "rename/windows/utf16.h"
 #include "ui/convert_command.h"
@@ -13,6 +14,7 @@
 #include "ui/texts.h"
 #include "ui/window_platform.h"
 #include "ui/win32/controls.h"
+#include "ui/win32/dpi.h"
 #include "ui/win32/message_pump.h"
 #include "ui/win32/shell.h"
 
@@ -95,13 +97,18 @@ TForm1::TForm1() {
   RegisterFormClass(&WindowProc);
   // The monitor is not known before the window exists: the system's dpi
   // places it, and WM_DPICHANGED follows if it opens on another monitor.
-  const UINT dpi = GetDpiForSystem();
+  const UINT dpi = win32::SystemDpi();
   RECT frame{0, 0, Scaled(FORM1_CLIENT_WIDTH, dpi), Scaled(FORM1_CLIENT_HEIGHT, dpi)};
-  AdjustWindowRectExForDpi(&frame, kFormStyle, FALSE, kFormExStyle, dpi);
-  CreateWindowExW(kFormExStyle, kClassName, Wide(ui::windowTitle()).c_str(), kFormStyle, Scaled(FORM1_LEFT, dpi),
-                  Scaled(FORM1_TOP, dpi), frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                  GetModuleHandleW(nullptr), this);
-  if (handle_ == nullptr) throw std::runtime_error("the form cannot be created");
+  win32::AdjustWindowRectForDpi(&frame, kFormStyle, kFormExStyle, dpi);
+  const HWND created = CreateWindowExW(kFormExStyle, kClassName, Wide(ui::windowTitle()).c_str(), kFormStyle,
+                                       Scaled(FORM1_LEFT, dpi), Scaled(FORM1_TOP, dpi), frame.right - frame.left,
+                                       frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+  if (created == nullptr) {
+    const DWORD error = GetLastError();
+    throw std::runtime_error(creationFailure_.empty() ? "the form cannot be created (error " +
+                                                            std::to_string(error) + ")"
+                                                      : creationFailure_);
+  }
 }
 
 TForm1::~TForm1() {
@@ -155,7 +162,15 @@ LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LP
 LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
-      CreateControls();
+      // An exception must not cross user32's frames back to
+      // CreateWindowExW: -1 makes that fail, and the constructor throws.
+      try {
+        CreateControls();
+      } catch (const std::exception& error) {
+        creationFailure_ = error.what();
+        return -1;
+      }
+      created_ = true;
       return 0;
     case WM_COMMAND:
       // btn_ReName has no handler: its clicks end here.
@@ -186,7 +201,9 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       closeRequested_ = true;
       return 0;
     case WM_DESTROY:
-      PostQuitMessage(0);
+      // A form that never came to be ends no program: the quit message
+      // would close the box that says so at once.
+      if (created_) PostQuitMessage(0);
       return 0;
   }
   return DefWindowProcW(handle_, message, wParam, lParam);
@@ -202,7 +219,9 @@ void TForm1::CreateControls() {
     HWND control = CreateWindowExW(0, button ? WC_BUTTONW : WC_STATICW, L"", style, row.left, row.top, row.width,
                                    row.height, handle_, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(row.id)),
                                    instance, nullptr);
-    if (control == nullptr) throw std::runtime_error("a control of the form cannot be created");
+    if (control == nullptr)
+      throw std::runtime_error("a control of the form cannot be created (error " + std::to_string(GetLastError()) +
+                               ")");
   }
   btn_selectFolder = GetDlgItem(handle_, IDC_BTN_SELECTFOLDER);
   btn_ReName = GetDlgItem(handle_, IDC_BTN_RENAME);
@@ -215,7 +234,7 @@ void TForm1::CreateControls() {
   label9Link_.emplace(Label9, win32::LinkLabel::Handlers{[this] { Label9MouseEnter(); },
                                                          [this] { Label9MouseLeave(); }, [this] { Label9Click(); }});
   label9Link_->ShowLook(ui::linkLook(ui::LinkState::AtRest));
-  ApplyDpi(GetDpiForWindow(handle_));
+  ApplyDpi(win32::WindowDpi(handle_));
 }
 
 // Places every control by the table at `dpi`, in fonts of that size.

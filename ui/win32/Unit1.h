@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <string>
 
 #include "ui/win32/link_label.h"
 
@@ -11,7 +12,8 @@
 // of the monitor it is on. It holds no state beyond its controls.
 class TForm1 {
  public:
-  // Creates the window, hidden.
+  // Creates the window, hidden. Throws std::runtime_error, saying why,
+  // when the window or one of its controls cannot be created.
   TForm1();
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
@@ -46,6 +48,8 @@ class TForm1 {
   void FitFolderLabel();
 
   HWND handle_ = nullptr;
+  std::string creationFailure_;  // why WM_CREATE failed, for the constructor
+  bool created_ = false;         // WM_CREATE made every control
   UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
   HFONT font_ = nullptr;            // the window's, at its dpi
   HWND focused_ = nullptr;          // the control that gets the focus back when the window is activated

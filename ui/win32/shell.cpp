@@ -73,11 +73,11 @@ std::optional<std::wstring> ChooseFolder(HWND owner, const std::wstring& instruc
   return path;
 }
 
-void ShowMessageBox(const std::wstring& text) {
+void ShowMessageBox(const std::wstring& text, UINT icon) {
   // No owner: a box without one is centred on the screen, and MB_TASKMODAL
   // disables every window of the program while it is open.
   static const std::wstring caption = ProgramName();
-  MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_TASKMODAL | MB_SETFOREGROUND);
+  MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_TASKMODAL | MB_SETFOREGROUND | icon);
 }
 
 void OpenWebPage(HWND owner, const std::wstring& address) {

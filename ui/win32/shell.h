@@ -22,8 +22,9 @@ std::optional<std::wstring> ChooseFolder(HWND owner, const std::wstring& instruc
 
 // A box centred on the screen with one OK button, captioned with the
 // program's file name as Windows names it ("rescase"), modal to every window
-// of the program; returns when the user has closed it.
-void ShowMessageBox(const std::wstring& text);
+// of the program, with the system's `icon` (MB_ICONERROR and the like, 0
+// for none); returns when the user has closed it.
+void ShowMessageBox(const std::wstring& text, UINT icon = 0);
 
 // Opens `address` with the user's default handler, `owner` owning the
 // request. What the shell makes of it is not looked at.

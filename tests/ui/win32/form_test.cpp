@@ -22,6 +22,8 @@
 #include "ui/maker.h"
 #include "ui/texts.h"
 #include "ui/win32/Unit1.h"
+#include "ui/win32/dpi.h"
+#include "ui/win32/program.h"
 
 namespace {
 
@@ -84,6 +86,7 @@ struct ShownBox {
   std::string text, caption;
   std::vector<std::string> buttons;
   bool centredOnScreen = false;
+  HICON icon = nullptr;  // the system's shared icon the box shows, if any
 };
 
 // Answers the dialogs of this thread as they open, from a timer that every
@@ -183,6 +186,9 @@ class DialogDriver {
              std::abs((frame.top + frame.bottom) - (area.top + area.bottom)) / 2;
     };
     shown.centredOnScreen = offCentre(monitor.rcWork) <= 2 || offCentre(monitor.rcMonitor) <= 2;
+    for (HWND child : ChildrenOf(box))
+      if (ClassOf(child) == WC_STATICW && (GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+        shown.icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
     boxes.push_back(shown);
     Press(box, IDOK);
   }
@@ -302,6 +308,103 @@ TEST_F(Form1Test, FollowsTheMonitorsDpi) {
                                              << button.bottom;
 }
 
+// Without the per-monitor calls the window takes the same size: the
+// fallbacks agree with them at the system's dpi.
+TEST(Dpi, FallbacksAgreeWithThePerMonitorCalls) {
+  using namespace rescase::win32;
+  const UINT dpi = SystemDpi();
+  EXPECT_EQ(fallback::SystemDpi(), dpi);
+  RECT perMonitor{0, 0, FORM1_CLIENT_WIDTH, FORM1_CLIENT_HEIGHT}, classic = perMonitor;
+  ASSERT_TRUE(AdjustWindowRectForDpi(&perMonitor, WS_OVERLAPPEDWINDOW, 0, dpi));
+  ASSERT_TRUE(fallback::AdjustWindowRectForDpi(&classic, WS_OVERLAPPEDWINDOW, 0));
+  EXPECT_TRUE(EqualRect(&perMonitor, &classic));
+}
+
+// Makes the system refuse the first window of one class that this thread
+// creates, as CreateWindowExW does when memory or handles run out: a CBT
+// hook that answers HCBT_CREATEWND with "no".
+class RefusedWindow {
+ public:
+  explicit RefusedWindow(const wchar_t* className)
+      : className_(className), hook_(SetWindowsHookExW(WH_CBT, &Hook, nullptr, GetCurrentThreadId())) {
+    active_ = this;
+  }
+  RefusedWindow(const RefusedWindow&) = delete;
+  RefusedWindow& operator=(const RefusedWindow&) = delete;
+  ~RefusedWindow() {
+    UnhookWindowsHookEx(hook_);
+    active_ = nullptr;
+  }
+  bool refused() const { return refused_; }
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND && active_ != nullptr && !active_->refused_ &&
+        ClassOf(reinterpret_cast<HWND>(wParam)) == active_->className_) {
+      active_->refused_ = true;
+      return 1;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+
+  static inline RefusedWindow* active_ = nullptr;
+  std::wstring className_;
+  HHOOK hook_;
+  bool refused_ = false;
+};
+
+// Standard error into a file while it lives.
+class CapturedStandardError {
+ public:
+  explicit CapturedStandardError(const fs::path& file)
+      : file_(CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr)),
+        previous_(GetStdHandle(STD_ERROR_HANDLE)) {
+    SetStdHandle(STD_ERROR_HANDLE, file_);
+  }
+  CapturedStandardError(const CapturedStandardError&) = delete;
+  CapturedStandardError& operator=(const CapturedStandardError&) = delete;
+  ~CapturedStandardError() {
+    SetStdHandle(STD_ERROR_HANDLE, previous_);
+    CloseHandle(file_);
+  }
+
+ private:
+  HANDLE file_, previous_;
+};
+
+// A form or a control that cannot be created ends the program with an error
+// box, one line on standard error and status 1, not the runtime's abort.
+TEST(WindowProgram, EndsWithABoxAndALineWhenTheWindowCannotBeCreated) {
+  struct Case {
+    const wchar_t* refusedClass;
+    const char* reason;
+  };
+  for (const Case& c : {Case{L"TForm1", "the form cannot be created"},
+                        Case{WC_BUTTONW, "a control of the form cannot be created"}}) {
+    SCOPED_TRACE(c.reason);
+    TempFolder temp;
+    DialogDriver driver;
+    int status = 0;
+    {
+      CapturedStandardError error(temp / "stderr.txt");
+      RefusedWindow refused(c.refusedClass);
+      status = rescase::win32::RunWindowProgram(SW_SHOWNORMAL);
+      EXPECT_TRUE(refused.refused());
+    }
+
+    EXPECT_EQ(status, 1);
+    ASSERT_THAT(driver.texts(), ElementsAre(std::string(rescase::ui::kWindowFailed)));
+    EXPECT_EQ(driver.boxes.front().icon, LoadIconW(nullptr, IDI_ERROR));
+    const std::string line = rescase::test::readFile(temp / "stderr.txt");
+    EXPECT_THAT(line, testing::MatchesRegex(std::string("rescase: the window cannot be opened: ") + c.reason +
+                                            ".*\n"));
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
+    EXPECT_EQ(FindWindowW(L"TForm1", nullptr), nullptr);  // nothing half made is left
+    MSG quit;
+    EXPECT_FALSE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  }
+}
+
 // MAINICON as the shell reads it: the icon group's directory.
 TEST(MainIcon, HoldsEverySizeIn32BitColour) {
 #pragma pack(push, 2)
@@ -323,7 +426,7 @@ TEST(MainIcon, HoldsEverySizeIn32BitColour) {
   for (WORD i = 0; i < header->count; ++i)
     sizes.emplace_back(entries[i].width == 0 ? 256 : entries[i].width, entries[i].bitsPerPixel);
   EXPECT_THAT(sizes, testing::UnorderedElementsAre(std::pair(16, 32), std::pair(32, 32), std::pair(48, 32),
-                                                   std::pair(64, 32), std::pair(128, 32)));
+                                                   std::pair(64, 32), std::pair(128, 32), std::pair(256, 32)));
 }
 
 TEST_F(Form1Test, ConvertsTheChosenTreeAndShowsItsPath) {
