@@ -56,6 +56,7 @@ RenameResult putBack(NoReplaceRenames& folder, const std::string& temporary, std
 
 RenameResult renameThroughTemporaryName(NoReplaceRenames& folder, std::string_view name, std::string_view newName) {
   if (!equalsIgnoringCase(name, newName)) return RenameResult::refused(RefusalReason::NameTaken);
+  const UnfinishedRename unfinished;
   std::string temporary;
   try {
     if (RenameResult moved = moveToTemporaryName(folder, name, temporary);

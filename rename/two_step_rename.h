@@ -2,6 +2,7 @@
 // The case-only rename on volumes that ignore case, written once over the
 // one operation that each platform's layer supplies.
 
+#include <atomic>
 #include <string_view>
 
 #include "rename/file_system.h"
@@ -47,5 +48,25 @@ class NoReplaceRenames {
 // between the steps leaves the temporary name, which the next walk
 // recovers.
 RenameResult renameThroughTemporaryName(NoReplaceRenames& folder, std::string_view name, std::string_view newName);
+
+// Marks, while it lives, renames that a process must not end in the middle
+// of: from the first step of a two-step rename to the end of its second (or
+// of the put-back), and a rename onto a reservation. A process ended there
+// leaves a name that only a later walk can finish.
+class UnfinishedRename {
+ public:
+  UnfinishedRename() { underway_.fetch_add(1, std::memory_order_seq_cst); }
+  ~UnfinishedRename() { underway_.fetch_sub(1, std::memory_order_seq_cst); }
+  UnfinishedRename(const UnfinishedRename&) = delete;
+  UnfinishedRename& operator=(const UnfinishedRename&) = delete;
+
+  // Whether one is underway. Async-signal-safe: a stop signal's handler
+  // asks it, and ends the process at once only where none is.
+  static bool underway() { return underway_.load(std::memory_order_seq_cst) != 0; }
+
+ private:
+  static inline std::atomic<int> underway_{0};
+  static_assert(std::atomic<int>::is_always_lock_free);
+};
 
 }  // namespace rescase

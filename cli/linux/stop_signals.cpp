@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "cli/stop_signals.h"
+#include "rename/two_step_rename.h"
 
 namespace rescase::cli {
 namespace {
@@ -12,6 +13,7 @@ constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr std::size_t kStopSignalCount = std::size(kStopSignals);
 
 volatile std::sig_atomic_t caught = 0;
+volatile std::sig_atomic_t count = 0;
 
 // Set before any handler is: a signal that the caller ignores (nohup's
 // SIGHUP, SIGINT of a background job) stays ignored.
@@ -29,11 +31,16 @@ void setHandler(int signal, void (*handler)(int)) {
   ::sigaction(signal, &action, nullptr);
 }
 
-// Only async-signal-safe calls here: sigaction is one.
+// Only async-signal-safe calls here: sigaction and raise are, and so is
+// the lock-free atomic behind UnfinishedRename::underway.
 void noteSignal(int signal) {
-  caught = signal;
+  if (caught == 0) caught = signal;
+  count = count + 1;
+  if (count < 3 || UnfinishedRename::underway()) return;
   for (std::size_t i = 0; i < kStopSignalCount; ++i)
     if (caughtHere[i]) setHandler(kStopSignals[i], SIG_DFL);
+  // Blocked until this handler returns, then it ends the process.
+  ::raise(signal);
 }
 
 }  // namespace

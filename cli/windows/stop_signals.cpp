@@ -4,12 +4,14 @@
 #include <csignal>
 
 #include "cli/stop_signals.h"
+#include "rename/two_step_rename.h"
 
 namespace rescase::cli {
 namespace {
 
 // The console runs its control handlers on a thread of their own.
 std::atomic<int> caught{0};
+std::atomic<int> count{0};
 
 BOOL WINAPI noteControlEvent(DWORD event) {
   int signal = 0;
@@ -17,9 +19,10 @@ BOOL WINAPI noteControlEvent(DWORD event) {
   if (event == CTRL_BREAK_EVENT) signal = SIGBREAK;
   if (signal == 0) return FALSE;
   int none = 0;
-  // The first one only: a second one goes on to the default handler, which
+  caught.compare_exchange_strong(none, signal);
+  // From the third on, outside an unfinished rename, the default handler
   // ends the process.
-  return caught.compare_exchange_strong(none, signal) ? TRUE : FALSE;
+  return count.fetch_add(1) + 1 < 3 || UnfinishedRename::underway() ? TRUE : FALSE;
 }
 
 }  // namespace

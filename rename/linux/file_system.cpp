@@ -45,30 +45,113 @@ bool renameat2ReachesKernel() {
   return errno != EPERM && errno != ENOSYS;
 }
 
-// 0 when no entry holds `name` in `dir`, EEXIST when one does, or the errno
-// of the look-up. AT_STATX_FORCE_SYNC: FUSE answers a plain stat from the
-// kernel's cached look-up of a spelling for up to a second after the entry
-// under it moved away (the case-only rename on exFAT does just that), a
-// network volume from its attribute cache.
-int lookUp(int dir, const char* name) {
+// Which entry a name or a descriptor leads to, and whether it is empty.
+struct Identity {
+  std::uint64_t inode = 0, device = 0, size = 0;
+  bool operator==(const Identity&) const = default;
+};
+
+// The identity of `name` in `dir` (of `dir` itself for ""), or the errno.
+// statx, AT_STATX_FORCE_SYNC: FUSE answers a plain stat from the kernel's
+// cached look-up of a spelling for up to a second after the entry under it
+// moved away (the case-only rename on exFAT does just that), a network
+// volume from its attribute cache. A seccomp profile older than statx gets
+// a plain stat.
+int identify(int dir, const char* name, Identity& identity) {
+  const int flags = AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC | (*name == '\0' ? AT_EMPTY_PATH : 0);
   struct statx fresh;
-  int found = ::statx(dir, name, AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC, STATX_TYPE, &fresh);
-  if (found != 0 && (errno == EPERM || errno == ENOSYS)) {
-    // A seccomp profile older than statx: a plain stat, which a kernel's own
-    // look-up before it (of the refused link or rename) has made fresh.
-    struct stat cached;
-    found = ::fstatat(dir, name, &cached, AT_SYMLINK_NOFOLLOW);
+  if (::statx(dir, name, flags, STATX_INO | STATX_SIZE, &fresh) == 0) {
+    identity = {fresh.stx_ino, (std::uint64_t(fresh.stx_dev_major) << 32) | fresh.stx_dev_minor, fresh.stx_size};
+    return 0;
   }
-  if (found == 0) return EEXIST;
-  return errno == ENOENT ? 0 : errno;
+  if (errno != EPERM && errno != ENOSYS) return errno;
+  struct stat cached;
+  if (::fstatat(dir, name, &cached, flags & (AT_SYMLINK_NOFOLLOW | AT_EMPTY_PATH)) != 0) return errno;
+  identity = {std::uint64_t(cached.st_ino), std::uint64_t(cached.st_dev), std::uint64_t(cached.st_size)};
+  return 0;
 }
 
-// A plain rename after a look-up finds `to` free. Race: an entry that another
-// program creates at `to` between the look-up and the rename is replaced;
-// only renameat2 closes that window.
-int checkedRename(int dir, const char* from, const char* to) {
-  if (const int held = lookUp(dir, to); held != 0) return held;
-  return ::renameat(dir, from, dir, to) == 0 ? 0 : errno;
+// A reservation of a name: an empty file or folder created under it with a
+// call that fails where the name exists, so that no other program can take
+// the name until it is given up or renamed over. No descriptor of it stays
+// open: a FUSE daemon keeps a file that is replaced while open under a
+// hidden name of its own (.fuse_hidden...).
+class Reservation {
+ public:
+  // Reserves `name` in `dir` for an entry that is a folder or not; 0, or the
+  // errno of the create (EEXIST: the name is held) or of the look at it.
+  int make(int dir, const char* name, bool folder) {
+    dir_ = dir;
+    name_ = name;
+    folder_ = folder;
+    int error = 0;
+    if (folder) {
+      if (::mkdirat(dir, name, 0700) != 0) return errno;
+      error = identify(dir, name, identity_);
+    } else {
+      const int fd = ::openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (fd < 0) return errno;
+      error = identify(fd, "", identity_);
+      ::close(fd);
+    }
+    if (error != 0) remove();
+    return error;
+  }
+
+  // 0 where the name still holds the reservation as it was made: the same
+  // entry, and for a file nothing written into it; EEXIST where it is
+  // another program's now; or the errno of the look (ENOENT: gone). A folder that another
+  // program filled cannot be renamed over (ENOTEMPTY) nor removed.
+  int check() const {
+    Identity now;
+    if (const int error = identify(dir_, name_, now); error != 0) return error;
+    const bool same = now.inode == identity_.inode && now.device == identity_.device && (folder_ || now.size == 0);
+    return same ? 0 : EEXIST;
+  }
+
+  // Removes the reservation, unless it is known to be another program's
+  // now. Race: what that program writes into the file between the look and
+  // the removal goes with it.
+  void giveUp() const {
+    if (check() != EEXIST) remove();
+  }
+
+ private:
+  void remove() const { ::unlinkat(dir_, name_, folder_ ? AT_REMOVEDIR : 0); }
+
+  int dir_ = -1;
+  const char* name_ = nullptr;
+  bool folder_ = false;
+  Identity identity_;
+};
+
+// Renames `from` to `to` where the volume's rename cannot be asked to refuse
+// replacing (it takes no flags: FUSE exFAT, NTFS through ntfs-3g), without
+// replacing anything but its own reservation of `to`: a program that
+// creates the name meanwhile meets EEXIST, and a reservation that another
+// program wrote into or replaced is never renamed over (EEXIST: the entry
+// keeps its name). Race: between the last look at the reservation and the
+// rename, an entry that another program renames over the reservation, or
+// what it writes into the reservation after opening it without O_EXCL, is
+// replaced; no call on these volumes closes that window.
+int reservedRename(int dir, const char* from, const char* to) {
+  struct stat entry;
+  if (::fstatat(dir, from, &entry, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  // A process ended from here to the rename would leave the reservation.
+  const UnfinishedRename unfinished;
+  // The entry itself is still there: ENOENT of the reservation is not the
+  // entry gone, but a name that another program may take.
+  Reservation reservation;
+  if (const int error = reservation.make(dir, to, S_ISDIR(entry.st_mode)); error != 0)
+    return error == ENOENT ? EEXIST : error;
+  if (const int error = reservation.check(); error != 0) {
+    if (error != EEXIST) reservation.giveUp();
+    return error == ENOENT ? EEXIST : error;
+  }
+  if (::renameat(dir, from, dir, to) == 0) return 0;
+  const int error = errno;
+  reservation.giveUp();
+  return error;
 }
 
 // What a no-replace rename came to: 0 or the errno of the refusal, and the
@@ -100,7 +183,7 @@ NoReplaceOutcome renameWithoutRenameat2(int dir, const char* from, const char* t
   if (linkError == EEXIST || linkError == ENOENT || linkError == EROFS || linkError == EACCES ||
       linkError == ENAMETOOLONG)
     return {linkError};
-  return {checkedRename(dir, from, to)};
+  return {reservedRename(dir, from, to)};
 }
 
 // Renames `from` to `to` inside the folder `dir`, never replacing an existing
@@ -111,10 +194,11 @@ NoReplaceOutcome renameNoReplace(int dir, const char* from, const char* to, bool
     case 0: return {};
     // Linux checks RENAME_NOREPLACE against its own fresh look-up of `to`
     // before it asks the file system, so EINVAL from a file system without
-    // the flag (FUSE exFAT answers so) means the name was free then. Not
+    // the flag (FUSE exFAT and ntfs-3g answer so) means the name was free
+    // then; but another program may take it before the plain rename, and not
     // every kernel or emulation (qemu-user, gVisor, WSL) is known to check
-    // first, so the rename is checked here once more, with its race.
-    case EINVAL: return {checkedRename(dir, from, to)};
+    // first: the rename goes onto a reservation.
+    case EINVAL: return {reservedRename(dir, from, to)};
     case ENOSYS:
     case EOPNOTSUPP: return renameWithoutRenameat2(dir, from, to, keepTo);
     // A real permission problem comes back from the fallback as EPERM or

@@ -54,7 +54,7 @@ PACKAGING_PACKAGES=(dpkg-dev file binutils)
 # (the tests that RESCASE_TEST_PACKAGING adds).
 # strace injects system-call errors where a seccomp filter cannot (a call
 # that fails only at its second use) and kills the CLI between two steps.
-TEST_PACKAGES=(exfatprogs exfat-fuse fuse3 util-linux git make strace
+TEST_PACKAGES=(exfatprogs exfat-fuse ntfs-3g fuse3 util-linux git make strace
                "${PACKAGING_PACKAGES[@]}" desktop-file-utils appstream lintian)
 
 # What scripts/screenshot needs: a virtual X display, its list of windows

@@ -16,6 +16,7 @@
 
 #include "tests/cli/large_tree.h"
 #include "tests/cli/run_cli.h"
+#include "tests/cli/under_strace.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/volumes.h"
 
@@ -120,6 +121,45 @@ TEST(Stop, ASignalIgnoredWhenTheRunStartedStaysIgnored) {
   EXPECT_EQ(run.status, 0);
   EXPECT_THAT(run.err, IsEmpty());
   EXPECT_EQ(stateOf(res).lowerCaseNames, std::uint64_t(kEntries));
+}
+
+// Signals sent by strace at the kernel's door, as the calls of a rename
+// through a temporary name return: every one of them from the first step on
+// (SIGHUP, SIGHUP, SIGTERM, ...) waits for the rename's end, and the run then
+// stops as for the first.
+TEST(Stop, SignalsBetweenTheTwoStepsWaitForTheSecondStep) {
+  VolumeFolder volume(Volume::Exfat);
+  if (!volume.skipReason().empty()) {
+    RESCASE_SKIP_UNLESS_REQUIRED(volume.skipReason());
+  }
+  const fs::path res = volume.root() / "res", later = volume.root() / "Later";
+  touch(res / "Icon.PNG", "icon");
+  touch(later / "Later.PNG", "later");
+
+  // On exFAT each step is a look-up (statx), then a plain rename.
+  const CliRun run = runCli({res.string(), later.string()}, {.runUnder = underStrace({"-e", "inject=statx:signal=SIGHUP", "-e",
+                                                                       "inject=renameat:signal=SIGTERM"})});
+
+  EXPECT_EQ(run.status, 128 + SIGHUP);
+  EXPECT_THAT(linesOf(run.err), ElementsAre("rescase-cli: interrupted by SIGHUP; the rest was not converted"));
+  ASSERT_TRUE(volume.remount());
+  EXPECT_THAT(treeListing(volume.root()), ElementsAre("Later/", "Later/Later.PNG=later", "res/", "res/icon.png=icon"));
+}
+
+// A run that does not stop (stuck in a call, say) is ended at once by the
+// third signal where no rename is unfinished.
+TEST(Stop, TheThirdSignalOutsideARenameEndsTheRunAtOnce) {
+  TempFolder temp;
+  const fs::path res = temp / "Res";
+  touch(res / "Values" / "Icon.PNG", "icon");
+
+  // One signal at each opening of a listing, read of one and rename: the
+  // third comes before the walk reaches its first rename.
+  const CliRun run =
+      runCli({res.string()}, {.runUnder = underStrace({"-e", "inject=openat,getdents64,renameat2:signal=SIGINT"})});
+
+  EXPECT_NE(run.status, 128 + SIGINT) << "the run was not ended by the signal";
+  EXPECT_THAT(treeListing(res), ElementsAre("Values/", "Values/Icon.PNG=icon"));
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ class TwoStepOnExfat : public testing::Test {
     if (strace_.empty()) {
       RESCASE_SKIP_UNLESS_REQUIRED("no strace on PATH (Debian package strace)");
     }
-    volume_ = std::make_unique<ExfatVolume>();
+    volume_ = std::make_unique<ImageVolume>();
     if (!volume_->skipReason().empty()) {
       RESCASE_SKIP_UNLESS_REQUIRED(volume_->skipReason());
     }
@@ -130,7 +130,7 @@ class TwoStepOnExfat : public testing::Test {
 
  private:
   std::string strace_;
-  std::unique_ptr<ExfatVolume> volume_;
+  std::unique_ptr<ImageVolume> volume_;
 };
 
 const Files kSmallTree = {{"Icon.PNG", "icon"},

@@ -47,9 +47,14 @@ struct SweptCall {
 inline const std::vector<SweptCall>& sweptCalls() {
   static const std::vector<SweptCall> calls = {
       // Opening a folder: permissions and security modules, a link that
-      // replaced the folder (O_NOFOLLOW), limits, network and FUSE volumes.
+      // replaced the folder (O_NOFOLLOW), limits, network and FUSE volumes;
+      // creating a reservation: the name held, the volume full.
       {"openat",
-       {"EACCES", "EPERM", "EIO", "ELOOP", "EMFILE", "ENFILE", "ENOMEM", "ENOENT", "ENOTDIR", "EINTR", "ESTALE"}},
+       {"EACCES", "EPERM", "EIO", "ELOOP", "EMFILE", "ENFILE", "ENOMEM", "ENOENT", "ENOTDIR", "EINTR", "ESTALE",
+        "EEXIST", "ENOSPC", "EDQUOT", "EROFS"}},
+      // The reservation of a folder's name, where the rename cannot refuse
+      // to replace.
+      {"mkdirat", {"EEXIST", "EACCES", "EPERM", "EROFS", "ENOSPC", "EDQUOT", "EMLINK", "EIO", "ENOENT"}, true},
       // Reading a listing: a damaged or removed folder, network volumes.
       {"getdents64", {"EIO", "ENOMEM", "ENOENT", "ESTALE", "EINTR"}},
       {"newfstatat", {"EACCES", "EIO", "ELOOP", "ENOENT", "ENOTDIR", "ENOMEM", "ESTALE"}, true},

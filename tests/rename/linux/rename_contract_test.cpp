@@ -1,7 +1,7 @@
 // The rename contract of the file-system layer, and the walk over it, on
 // every kind of volume this machine can mount: case-sensitive ext4 and tmpfs,
-// and case-insensitive exFAT, where a case-only rename goes through a
-// temporary name; and what only a volume that tells case apart promises.
+// case-insensitive exFAT, where a case-only rename goes through a temporary
+// name, and NTFS through ntfs-3g, whose rename cannot refuse to replace; and what only a volume that tells case apart promises.
 
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -49,11 +49,12 @@ class OnVolume {
 struct VolumeNames {
   template <class Folder>
   static std::string GetName(int index) {
-    return volumeName(std::array{Volume::Disk, Volume::Tmpfs, Volume::Exfat}[index]);
+    return volumeName(std::array{Volume::Disk, Volume::Tmpfs, Volume::Exfat, Volume::Ntfs}[index]);
   }
 };
 
-using EveryVolume = testing::Types<OnVolume<Volume::Disk>, OnVolume<Volume::Tmpfs>, OnVolume<Volume::Exfat>>;
+using EveryVolume = testing::Types<OnVolume<Volume::Disk>, OnVolume<Volume::Tmpfs>, OnVolume<Volume::Exfat>,
+                                   OnVolume<Volume::Ntfs>>;
 INSTANTIATE_TYPED_TEST_SUITE_P(Volumes, RenameContract, EveryVolume, VolumeNames);
 
 // Where the volume tells case apart, a name that a different entry holds is
