@@ -42,6 +42,8 @@ std::string reasonText(const Refusal& refusal) {
     case RefusalReason::Stranded: return "改名未能完成，现在位于“" + refusal.detail + "”";
     case RefusalReason::TwoNames: return "改名未能完成，同一文件另有一个名称“" + refusal.detail + "”";
     case RefusalReason::CannotList: return "无法列出其中的条目（" + refusal.detail + "）";
+    case RefusalReason::Gone: return "已不在原处";
+    case RefusalReason::Replaced: return "现在是另一个条目用着这个名称";
   }
   return "原因不明";
 }

@@ -43,6 +43,7 @@ struct TerminalRun {
 // Runs rescase-cli on a raw pseudo-terminal (no line-end translation), which
 // is left unread for `stall` at first.
 TerminalRun runOnTerminal(std::vector<std::string> arguments, std::chrono::milliseconds stall) {
+  journalStateFolder();
   std::vector<char*> argv = argumentVector(RESCASE_CLI, arguments);
   termios raw{};
   ::cfmakeraw(&raw);

@@ -126,6 +126,31 @@ TEST(WindowsCli, RefusesANameThatADifferentEntryHoldsAndExitsWithOne) {
   EXPECT_EQ(readFile(res / "a.png"), "lower");
 }
 
+TEST(WindowsCli, UndoesTheLastRunFromItsJournalInTheLocalAppDataFolder) {
+  TempFolder temp;
+  const fs::path res = temp / kChineseFolder;
+  makeExampleTree(res);
+  touch(res / "Values" / "Other.XML", "other");
+  const std::vector<std::string> before = treeListing(res);
+
+  ASSERT_EQ(runCli({res.wstring()}).status, 0);
+  ASSERT_NE(treeListing(res), before);
+  EXPECT_FALSE(fs::is_empty(journalStateFolder() / "rescase"));
+  // Another file under one's new name, which on Windows is its old one too.
+  fs::remove(res / "values" / "other.xml");
+  touch(res / "values" / "Other.XML", "in the way");
+  const std::string folder = text(res) + "\\";
+
+  const CliRun undo = runCli({L"--undo"});
+
+  EXPECT_EQ(undo.status, 1);
+  EXPECT_THAT(linesOf(undo.err), testing::Contains("refused: " + folder + "Values\\other.xml -> Other.XML: not the entry that was renamed: "
+                                                          "another one has its name now"));
+  EXPECT_THAT(storedNames(res), ElementsAre("Drawable-HDPI", "Values"));
+  EXPECT_THAT(storedNames(res / "Values"), ElementsAre("Other.XML", "Strings.XML"));
+  EXPECT_EQ(readFile(res / "Drawable-HDPI" / "Icon_Big.PNG"), "icon");
+}
+
 struct UnusableCase {
   const char* label;
   std::vector<std::wstring> arguments;  // "%" stands for the test's folder

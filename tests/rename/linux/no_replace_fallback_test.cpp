@@ -194,6 +194,7 @@ TEST(TwoStepOverHardLinks, KeepsTheOldNameWhenTheTemporaryOneCannotGo) {
   const fs::path err = folder / "err";
 
   // LeakSanitizer, in the asan build, cannot run under ptrace.
+  test::journalStateFolder();
   const int status = std::system(("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
                                   "strace -f -qq -o /dev/null -e inject=renameat2:error=ENOSYS "
                                   "-e inject=fstatfs:error=ENOSYS -e inject=unlinkat:error=EPERM:when=2 " RESCASE_CLI

@@ -1,0 +1,240 @@
+#include "cli/journal.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+#include "rename/temporary_name.h"
+
+namespace rescase::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kHeader = "rescase journal 1\n";
+constexpr std::string_view kExtension = ".journal";
+
+// Paths are UTF-8 texts here and on Windows; std::filesystem takes them so
+// only from char8_t.
+fs::path pathOf(std::string_view text) { return fs::path(std::u8string(text.begin(), text.end())); }
+std::string textOf(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// A record is one line of four fields between tabs; a name may hold either,
+// and a backslash, so those are escaped.
+void appendEscaped(std::string& line, std::string_view field) {
+  for (char c : field) {
+    if (c == '\\') line += "\\\\";
+    else if (c == '\t') line += "\\t";
+    else if (c == '\n') line += "\\n";
+    else line += c;
+  }
+}
+
+bool unescape(std::string_view field, std::string& text) {
+  text.clear();
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] != '\\') {
+      text += field[i];
+      continue;
+    }
+    if (++i == field.size()) return false;
+    switch (field[i]) {
+      case '\\': text += '\\'; break;
+      case 't': text += '\t'; break;
+      case 'n': text += '\n'; break;
+      default: return false;
+    }
+  }
+  return true;
+}
+
+// The time of the run to the microsecond, which sorts as text.
+std::string runName() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto micros =
+      std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() % 1'000'000;
+  std::tm utc{};
+#ifdef _WIN32
+  gmtime_s(&utc, &seconds);
+#else
+  gmtime_r(&seconds, &utc);
+#endif
+  char name[64];
+  std::snprintf(name, sizeof name, "%04d%02d%02dT%02d%02d%02d.%06lldZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<long long>(micros));
+  return name;
+}
+
+// A new file in the default folder: named by the run's time, and by a count
+// after it where another run took that name in the same microsecond.
+std::unique_ptr<SharedFile> createInDefaultFolder(std::string& path) {
+  const std::string folder = journalFolder();
+  if (folder.empty()) throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory),
+                                              "no state folder (set XDG_STATE_HOME or HOME)");
+  std::error_code error;
+  fs::create_directories(pathOf(folder), error);
+  if (error) throw std::system_error(error, folder);
+  const std::string name = runName();
+  for (int attempt = 0;; ++attempt) {
+    path = textOf(pathOf(folder) / pathOf(name + (attempt == 0 ? "" : "-" + std::to_string(attempt)) +
+                                          std::string(kExtension)));
+    try {
+      return SharedFile::create(path);
+    } catch (const std::system_error& fault) {
+      if (fault.code() != std::errc::file_exists || attempt == 99) throw;
+    }
+  }
+}
+
+std::string absoluteFolderText(const std::string& folderText) {
+  std::string text = textOf(fs::absolute(pathOf(folderText)));
+  if (text.empty() || text.back() != kSeparator) text += kSeparator;
+  return text;
+}
+
+class JournalingListing final : public FolderListing {
+ public:
+  JournalingListing(std::unique_ptr<FolderListing> real, std::string folder, Journal& journal)
+      : real_(std::move(real)), journal_(journal) {
+    record_.folder = std::move(folder);
+  }
+
+  const Entry* next() override { return real_->next(); }
+  bool isFolder(const Entry& entry) override { return real_->isFolder(entry); }
+  bool holdsFile(const Entry& folder, std::string_view name) override { return real_->holdsFile(folder, name); }
+  std::string identify(const Entry& entry) override { return real_->identify(entry); }
+
+  OpenedFolder openFolder(const Entry& entry) override {
+    OpenedFolder opened = real_->openFolder(entry);
+    if (!opened.listing) return opened;
+    return OpenedFolder::opened(std::make_unique<JournalingListing>(
+        std::move(opened.listing), record_.folder + entry.name + kSeparator, journal_));
+  }
+
+  // A journal that cannot grow fails the rename before it is made.
+  RenameResult rename(const Entry& entry, std::string_view newName) override {
+    record_.identity = real_->identify(entry);
+    const std::optional<ParkedName> parked = parseTemporaryName(entry.name);
+    record_.oldName = parked && parked->whole ? parked->oldName : std::string_view(entry.name);
+    record_.newName = newName;
+    // A recovered entry back under its old name has nothing to undo.
+    if (record_.oldName == record_.newName) return real_->rename(entry, newName);
+    journal_.write(record_);
+    try {
+      RenameResult result = real_->rename(entry, newName);
+      if (result.outcome != RenameResult::Outcome::Renamed) journal_.withdraw();
+      return result;
+    } catch (...) {
+      journal_.withdraw();
+      throw;
+    }
+  }
+
+ private:
+  std::unique_ptr<FolderListing> real_;
+  Journal& journal_;
+  JournalRecord record_;  // its texts' room is reused from one rename to the next
+};
+
+}  // namespace
+
+Journal::Journal(std::string file) : path_(std::move(file)), inDefaultFolder_(path_.empty()) {
+  file_ = inDefaultFolder_ ? createInDefaultFolder(path_) : SharedFile::create(path_);
+  file_->append(kHeader);
+}
+
+Journal::~Journal() {
+  try {
+    finish();
+  } catch (...) {
+    // What was appended is in the file already; only its end is not cut.
+  }
+}
+
+void Journal::write(const JournalRecord& record) {
+  line_.clear();
+  bool first = true;
+  for (const std::string* field : {&record.identity, &record.folder, &record.oldName, &record.newName}) {
+    if (!first) line_ += '\t';
+    first = false;
+    appendEscaped(line_, *field);
+  }
+  line_ += '\n';
+  file_->append(line_);
+  ++records_;
+}
+
+void Journal::withdraw() {
+  file_->takeBack(line_.size());
+  --records_;
+}
+
+void Journal::finish() {
+  if (!file_) return;
+  const std::unique_ptr<SharedFile> file = std::move(file_);
+  file->finish();
+  if (inDefaultFolder_ && records_ == 0) {
+    std::error_code ignored;
+    fs::remove(pathOf(path_), ignored);
+  }
+}
+
+std::vector<JournalRecord> readJournal(const std::string& path) {
+  std::ifstream in(pathOf(path), std::ios::binary);
+  if (!in) throw std::runtime_error("cannot be read");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw std::runtime_error("cannot be read");
+  // A run that was killed leaves the zeros of the room it had not used.
+  if (const std::size_t end = text.find('\0'); end != std::string::npos) text.resize(end);
+  if (!text.starts_with(kHeader)) throw std::runtime_error("not a journal of rescase-cli");
+  std::vector<JournalRecord> records;
+  std::size_t start = kHeader.size();
+  // A line without its end is a record cut off by a killed run.
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string_view line = std::string_view(text).substr(start, end - start);
+    JournalRecord& record = records.emplace_back();
+    std::size_t from = 0;
+    bool whole = true;
+    for (std::string* field : {&record.identity, &record.folder, &record.oldName, &record.newName}) {
+      const std::size_t tab = field == &record.newName ? line.size() : line.find('\t', from);
+      whole = whole && tab != std::string_view::npos && unescape(line.substr(from, tab - from), *field);
+      if (!whole) break;
+      from = tab + 1;
+    }
+    if (!whole || record.folder.empty() || record.oldName.empty() || record.newName.empty())
+      throw std::runtime_error("record " + std::to_string(records.size()) + " is damaged");
+  }
+  return records;
+}
+
+std::string lastJournal() {
+  const std::string folder = journalFolder();
+  if (folder.empty()) return {};
+  std::error_code error;
+  fs::path last;
+  for (const fs::directory_entry& entry : fs::directory_iterator(pathOf(folder), error)) {
+    const fs::path name = entry.path().filename();
+    if (name.extension() == pathOf(kExtension) && (last.empty() || name > last.filename())) last = entry.path();
+  }
+  return last.empty() ? std::string() : textOf(last);
+}
+
+OpenedFolder JournalingFileSystem::openFolder(const std::string& folderText) {
+  OpenedFolder opened = real_.openFolder(folderText);
+  if (!opened.listing) return opened;
+  return OpenedFolder::opened(
+      std::make_unique<JournalingListing>(std::move(opened.listing), absoluteFolderText(folderText), journal_));
+}
+
+}  // namespace rescase::cli
