@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <system_error>
 #include <tuple>
@@ -11,12 +10,11 @@
 
 #include "android/names.h"
 #include "cli/android_words.h"
-#include "cli/dry_run_file_system.h"
 #include "cli/error_lines.h"
-#include "cli/journal.h"
 #include "cli/progress_line.h"
 #include "cli/refusal_words.h"
 #include "cli/report.h"
+#include "cli/run_file_system.h"
 #include "cli/stop_signals.h"
 #include "rename/walk.h"
 
@@ -154,23 +152,12 @@ int convertFolders(const Options& options, Console console) {
       options.json ? jsonReport(console.out, options.dryRun) : textReport(console.out, options.dryRun, !quiet);
   ProgressLine progress(console.errIsTerminal && !quiet ? &console.err : nullptr);
   ErrorLines lines(console.err, progress);
-  // Made before anything is renamed: a run that could not be taken back
-  // is not started.
-  std::optional<Journal> journal;
-  if (!options.dryRun && options.journal.kind != JournalChoice::Kind::None) try {
-      journal.emplace(options.journal.file);
-    } catch (const std::system_error& fault) {
-      lines.write({"rescase-cli: cannot write the journal: ", fault.what(),
-                   "; nothing was renamed (--no-journal runs without one)"});
-      report->finished({});
-      return kUnusable;
-    }
-  DryRunFileSystem dryRun(nativeFileSystem());
-  std::optional<JournalingFileSystem> journaling;
-  if (journal) journaling.emplace(nativeFileSystem(), *journal);
-  FileSystem& fileSystem = options.dryRun ? static_cast<FileSystem&>(dryRun)
-                           : journaling   ? static_cast<FileSystem&>(*journaling)
-                                          : nativeFileSystem();
+  const std::unique_ptr<RunFileSystem> run = runFileSystemFor(options, lines);
+  if (!run) {
+    report->finished({});
+    return kUnusable;
+  }
+  FileSystem& fileSystem = run->get();
 
   int status = kAllLowerCase;
   std::uint64_t refused = 0;
@@ -197,7 +184,7 @@ int convertFolders(const Options& options, Console console) {
       status = std::max(status, kSomeEntriesKept);
     if (summary.stopped) break;
   }
-  if (journal) journal->finish();
+  run->finish();
   adviseOnRefusals(lines, refused);
   // Read once: a signal after this line changes nothing that was reported.
   if (const int signal = caughtStopSignal(); signal != 0) {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -29,15 +30,20 @@ std::string textOf(const fs::path& path) {
   return std::string(text.begin(), text.end());
 }
 
-// A record is one line of four fields between tabs; a name may hold either,
-// and a backslash, so those are escaped.
+// A journal is lines of fields between tabs: "F" and a folder, which the
+// records after it are in, and "R" and a record's identity, old and new
+// name. The folder is written once for the records of one listing, which
+// keeps records short. A name may hold a tab, a line end or a backslash, so
+// those are escaped.
 void appendEscaped(std::string& line, std::string_view field) {
-  for (char c : field) {
-    if (c == '\\') line += "\\\\";
-    else if (c == '\t') line += "\\t";
-    else if (c == '\n') line += "\\n";
-    else line += c;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    const char c = field[i];
+    if (c != '\\' && c != '\t' && c != '\n') continue;
+    line.append(field.substr(start, i - start)).append(c == '\\' ? "\\\\" : c == '\t' ? "\\t" : "\\n");
+    start = i + 1;
   }
+  line.append(field.substr(start));
 }
 
 bool unescape(std::string_view field, std::string& text) {
@@ -54,6 +60,17 @@ bool unescape(std::string_view field, std::string& text) {
       case 'n': text += '\n'; break;
       default: return false;
     }
+  }
+  return true;
+}
+
+// The fields of a line after its tag, unescaped; false for a damaged one.
+template <std::size_t N>
+bool splitFields(std::string_view line, std::string* const (&fields)[N]) {
+  for (std::size_t i = 0; i < N; ++i) {
+    const std::size_t tab = i + 1 == N ? line.size() : line.find('\t');
+    if (tab == std::string_view::npos || !unescape(line.substr(0, tab), *fields[i])) return false;
+    line.remove_prefix(i + 1 == N ? line.size() : tab + 1);
   }
   return true;
 }
@@ -149,6 +166,23 @@ class JournalingListing final : public FolderListing {
 
 }  // namespace
 
+void SharedFile::append(std::string_view bytes) {
+  if (map_ == nullptr || length_ + bytes.size() > capacity_) {
+    std::size_t capacity = capacity_ == 0 ? 64 * 1024 : capacity_;
+    while (capacity < length_ + bytes.size()) capacity *= 2;
+    map_ = map(capacity, capacity_);
+    capacity_ = capacity;
+  }
+  std::memcpy(map_ + length_, bytes.data(), bytes.size());
+  length_ += bytes.size();
+}
+
+// Zeros, as the room after the end has: a reader stops at the first.
+void SharedFile::takeBack(std::size_t size) {
+  length_ -= size;
+  std::memset(map_ + length_, 0, size);
+}
+
 Journal::Journal(std::string file) : path_(std::move(file)), inDefaultFolder_(path_.empty()) {
   file_ = inDefaultFolder_ ? createInDefaultFolder(path_) : SharedFile::create(path_);
   file_->append(kHeader);
@@ -163,13 +197,19 @@ Journal::~Journal() {
 }
 
 void Journal::write(const JournalRecord& record) {
-  line_.clear();
-  bool first = true;
-  for (const std::string* field : {&record.identity, &record.folder, &record.oldName, &record.newName}) {
-    if (!first) line_ += '\t';
-    first = false;
-    appendEscaped(line_, *field);
+  if (record.folder != folder_) {
+    line_.assign("F\t");
+    appendEscaped(line_, record.folder);
+    line_ += '\n';
+    file_->append(line_);
+    folder_ = record.folder;
   }
+  line_.assign("R\t");
+  appendEscaped(line_, record.identity);
+  line_ += '\t';
+  appendEscaped(line_, record.oldName);
+  line_ += '\t';
+  appendEscaped(line_, record.newName);
   line_ += '\n';
   file_->append(line_);
   ++records_;
@@ -199,21 +239,22 @@ std::vector<JournalRecord> readJournal(const std::string& path) {
   if (const std::size_t end = text.find('\0'); end != std::string::npos) text.resize(end);
   if (!text.starts_with(kHeader)) throw std::runtime_error("not a journal of rescase-cli");
   std::vector<JournalRecord> records;
-  std::size_t start = kHeader.size();
+  std::string folder;
+  std::size_t start = kHeader.size(), number = 1;
   // A line without its end is a record cut off by a killed run.
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1, ++number) {
     const std::string_view line = std::string_view(text).substr(start, end - start);
-    JournalRecord& record = records.emplace_back();
-    std::size_t from = 0;
-    bool whole = true;
-    for (std::string* field : {&record.identity, &record.folder, &record.oldName, &record.newName}) {
-      const std::size_t tab = field == &record.newName ? line.size() : line.find('\t', from);
-      whole = whole && tab != std::string_view::npos && unescape(line.substr(from, tab - from), *field);
-      if (!whole) break;
-      from = tab + 1;
+    bool whole = false;
+    if (line.starts_with("F\t")) {
+      std::string* const fields[] = {&folder};
+      whole = splitFields(line.substr(2), fields) && !folder.empty();
+    } else if (line.starts_with("R\t") && !folder.empty()) {
+      JournalRecord& record = records.emplace_back();
+      record.folder = folder;
+      std::string* const fields[] = {&record.identity, &record.oldName, &record.newName};
+      whole = splitFields(line.substr(2), fields) && !record.oldName.empty() && !record.newName.empty();
     }
-    if (!whole || record.folder.empty() || record.oldName.empty() || record.newName.empty())
-      throw std::runtime_error("record " + std::to_string(records.size()) + " is damaged");
+    if (!whole) throw std::runtime_error("line " + std::to_string(number + 1) + " is damaged");
   }
   return records;
 }

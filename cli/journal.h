@@ -28,14 +28,30 @@ class SharedFile {
  public:
   // Creates the file, which must not be there yet. Throws std::system_error.
   static std::unique_ptr<SharedFile> create(const std::string& path);
+  SharedFile() = default;
+  SharedFile(const SharedFile&) = delete;
+  SharedFile& operator=(const SharedFile&) = delete;
   virtual ~SharedFile() = default;
+
   // Writes `bytes` after what was appended, its room reserved on the medium
   // first. Throws std::system_error (a full disk) with nothing written.
-  virtual void append(std::string_view bytes) = 0;
+  void append(std::string_view bytes);
   // Takes the last `size` bytes that were appended out again.
-  virtual void takeBack(std::size_t size) = 0;
+  void takeBack(std::size_t size);
   // Cuts the file to what was appended and closes it.
-  virtual void finish() = 0;
+  void finish() { close(length_); }
+
+ protected:
+  // Makes the file `capacity` bytes long, the room reserved on the medium
+  // where the platform can, and maps all of it in place of the mapping
+  // before (of `mapped` bytes, none at first). Throws std::system_error.
+  virtual char* map(std::size_t capacity, std::size_t mapped) = 0;
+  // Unmaps the file, cuts it to `length` bytes and closes it.
+  virtual void close(std::size_t length) = 0;
+
+ private:
+  char* map_ = nullptr;
+  std::size_t capacity_ = 0, length_ = 0;
 };
 
 // Where a run's journal goes by default: a new file in the user's state
@@ -71,7 +87,8 @@ class Journal {
   bool inDefaultFolder_;
   std::unique_ptr<SharedFile> file_;
   std::size_t records_ = 0;
-  std::string line_;  // its room is reused for every record
+  std::string folder_;  // of the records last written
+  std::string line_;    // its room is reused for every line
 };
 
 // The records of a journal in the order they were made. A journal cut off by

@@ -2,18 +2,16 @@
 
 #include <chrono>
 #include <memory>
-#include <optional>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
-#include "cli/dry_run_file_system.h"
 #include "cli/error_lines.h"
 #include "cli/journal.h"
 #include "cli/progress_line.h"
 #include "cli/refusal_words.h"
 #include "cli/report.h"
+#include "cli/run_file_system.h"
 #include "cli/stop_signals.h"
 
 namespace rescase::cli {
@@ -124,23 +122,14 @@ int undoJournal(const Options& options, Console console) {
     report->finished({});
     return kUnusable;
   }
-  std::optional<Journal> journal;
-  if (!options.dryRun && options.journal.kind != JournalChoice::Kind::None) try {
-      journal.emplace(options.journal.file);
-    } catch (const std::system_error& fault) {
-      lines.write({"rescase-cli: cannot write the journal: ", fault.what(), "; nothing was undone"});
-      report->finished({});
-      return kUnusable;
-    }
-  DryRunFileSystem dryRun(nativeFileSystem());
-  std::optional<JournalingFileSystem> journaling;
-  if (journal) journaling.emplace(nativeFileSystem(), *journal);
-  FileSystem& fileSystem = options.dryRun ? static_cast<FileSystem&>(dryRun)
-                           : journaling   ? static_cast<FileSystem&>(*journaling)
-                                          : nativeFileSystem();
+  const std::unique_ptr<RunFileSystem> run = runFileSystemFor(options, lines);
+  if (!run) {
+    report->finished({});
+    return kUnusable;
+  }
 
   report->folderStarted(path);
-  Undo undo(fileSystem, options.dryRun, *report, lines, listRenames);
+  Undo undo(run->get(), options.dryRun, *report, lines, listRenames);
   const auto startedAt = std::chrono::steady_clock::now();
   for (auto record = records.rbegin(); record != records.rend(); ++record) {
     if (caughtStopSignal() != 0) {
@@ -157,7 +146,7 @@ int undoJournal(const Options& options, Console console) {
     }
   }
   report->folderFinished(undo.summary(), std::chrono::steady_clock::now() - startedAt);
-  if (journal) journal->finish();
+  run->finish();
   if (undo.summary().refused > 0)
     lines.write({"rescase-cli: ", std::to_string(undo.summary().refused),
                  undo.summary().refused == 1 ? " rename was not taken back" : " renames were not taken back",

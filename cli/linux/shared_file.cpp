@@ -8,8 +8,8 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <system_error>
+#include <utility>
 
 #include "cli/journal.h"
 
@@ -23,19 +23,15 @@ namespace {
 class MappedFile final : public SharedFile {
  public:
   MappedFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-  MappedFile(const MappedFile&) = delete;
-  MappedFile& operator=(const MappedFile&) = delete;
   ~MappedFile() override {
-    if (map_ != nullptr) ::munmap(map_, capacity_);
+    if (map_ != nullptr) ::munmap(map_, mapped_);
     if (fd_ >= 0) ::close(fd_);
   }
 
-  void reserve(std::size_t size) {
-    if (capacity_ > 0 && length_ + size <= capacity_) return;
-    std::size_t capacity = capacity_ == 0 ? kFirstCapacity : capacity_;
-    while (capacity < length_ + size) capacity *= 2;
+ protected:
+  char* map(std::size_t capacity, std::size_t mapped) override {
     // posix_fallocate answers its error, not errno; a file system without
-    // it (EOPNOTSUPP) gets a plain size, as on tmpfs before 3.5.
+    // it gets a plain size.
     const int error = ::posix_fallocate(fd_, 0, off_t(capacity));
     if (error == EOPNOTSUPP || error == EINVAL) {
       if (::ftruncate(fd_, off_t(capacity)) != 0) throwErrno(errno, path_);
@@ -43,40 +39,26 @@ class MappedFile final : public SharedFile {
       throwErrno(error, path_);
     }
     void* map = map_ == nullptr ? ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0)
-                                : ::mremap(map_, capacity_, capacity, MREMAP_MAYMOVE);
+                                : ::mremap(map_, mapped, capacity, MREMAP_MAYMOVE);
     if (map == MAP_FAILED) throwErrno(errno, path_);
-    map_ = static_cast<char*>(map);
-    capacity_ = capacity;
+    map_ = map;
+    mapped_ = capacity;
+    return static_cast<char*>(map);
   }
 
-  void append(std::string_view bytes) override {
-    reserve(bytes.size());
-    std::memcpy(map_ + length_, bytes.data(), bytes.size());
-    length_ += bytes.size();
-  }
-
-  // Zeros, as the room after the end has: a reader stops at the first.
-  void takeBack(std::size_t size) override {
-    length_ -= size;
-    std::memset(map_ + length_, 0, size);
-  }
-
-  void finish() override {
-    if (map_ != nullptr && ::munmap(map_, capacity_) != 0) throwErrno(errno, path_);
+  void close(std::size_t length) override {
+    if (map_ != nullptr && ::munmap(map_, mapped_) != 0) throwErrno(errno, path_);
     map_ = nullptr;
-    if (::ftruncate(fd_, off_t(length_)) != 0) throwErrno(errno, path_);
-    const int fd = fd_;
-    fd_ = -1;
+    if (::ftruncate(fd_, off_t(length)) != 0) throwErrno(errno, path_);
+    const int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0) throwErrno(errno, path_);
   }
 
  private:
-  static constexpr std::size_t kFirstCapacity = 64 * 1024;
-
   int fd_;
   std::string path_;
-  char* map_ = nullptr;
-  std::size_t capacity_ = 0, length_ = 0;
+  void* map_ = nullptr;
+  std::size_t mapped_ = 0;
 };
 
 }  // namespace
@@ -84,9 +66,7 @@ class MappedFile final : public SharedFile {
 std::unique_ptr<SharedFile> SharedFile::create(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) throwErrno(errno, path);
-  auto file = std::make_unique<MappedFile>(fd, path);
-  file->reserve(0);
-  return file;
+  return std::make_unique<MappedFile>(fd, path);
 }
 
 std::string journalFolder() {

@@ -3,9 +3,9 @@
 
 #include <windows.h>
 
-#include <cstring>
-#include <cwchar>
+#include <cstdlib>
 #include <system_error>
+#include <utility>
 
 #include "cli/journal.h"
 #include "rename/windows/utf16.h"
@@ -20,52 +20,33 @@ namespace {
 class MappedFile final : public SharedFile {
  public:
   MappedFile(HANDLE file, std::string path) : file_(file), path_(std::move(path)) {}
-  MappedFile(const MappedFile&) = delete;
-  MappedFile& operator=(const MappedFile&) = delete;
   ~MappedFile() override {
     unmap();
     if (file_ != INVALID_HANDLE_VALUE) ::CloseHandle(file_);
   }
 
-  void reserve(std::size_t size) {
-    if (capacity_ > 0 && length_ + size <= capacity_) return;
-    std::size_t capacity = capacity_ == 0 ? kFirstCapacity : capacity_;
-    while (capacity < length_ + size) capacity *= 2;
+ protected:
+  // A mapping larger than its file makes the file that long.
+  char* map(std::size_t capacity, std::size_t) override {
     unmap();
     const ULONGLONG bytes = capacity;
     mapping_ = ::CreateFileMappingW(file_, nullptr, PAGE_READWRITE, DWORD(bytes >> 32), DWORD(bytes), nullptr);
     if (mapping_ == nullptr) throwWin32(::GetLastError(), path_);
-    view_ = static_cast<char*>(::MapViewOfFile(mapping_, FILE_MAP_WRITE, 0, 0, capacity));
+    view_ = ::MapViewOfFile(mapping_, FILE_MAP_WRITE, 0, 0, capacity);
     if (view_ == nullptr) throwWin32(::GetLastError(), path_);
-    capacity_ = capacity;
+    return static_cast<char*>(view_);
   }
 
-  void append(std::string_view bytes) override {
-    reserve(bytes.size());
-    std::memcpy(view_ + length_, bytes.data(), bytes.size());
-    length_ += bytes.size();
-  }
-
-  // Zeros, as the room after the end has: a reader stops at the first.
-  void takeBack(std::size_t size) override {
-    length_ -= size;
-    std::memset(view_ + length_, 0, size);
-  }
-
-  void finish() override {
+  void close(std::size_t length) override {
     unmap();
     LARGE_INTEGER end;
-    end.QuadPart = LONGLONG(length_);
+    end.QuadPart = LONGLONG(length);
     if (!::SetFilePointerEx(file_, end, nullptr, FILE_BEGIN) || !::SetEndOfFile(file_))
       throwWin32(::GetLastError(), path_);
-    const HANDLE file = file_;
-    file_ = INVALID_HANDLE_VALUE;
-    if (!::CloseHandle(file)) throwWin32(::GetLastError(), path_);
+    if (!::CloseHandle(std::exchange(file_, INVALID_HANDLE_VALUE))) throwWin32(::GetLastError(), path_);
   }
 
  private:
-  static constexpr std::size_t kFirstCapacity = 64 * 1024;
-
   void unmap() {
     if (view_ != nullptr) ::UnmapViewOfFile(view_);
     if (mapping_ != nullptr) ::CloseHandle(mapping_);
@@ -76,8 +57,7 @@ class MappedFile final : public SharedFile {
   HANDLE file_;
   std::string path_;
   HANDLE mapping_ = nullptr;
-  char* view_ = nullptr;
-  std::size_t capacity_ = 0, length_ = 0;
+  void* view_ = nullptr;
 };
 
 }  // namespace
@@ -94,9 +74,7 @@ std::unique_ptr<SharedFile> SharedFile::create(const std::string& path) {
       throw std::system_error(std::make_error_code(std::errc::file_exists), path);
     throwWin32(error, path);
   }
-  auto mapped = std::make_unique<MappedFile>(file, path);
-  mapped->reserve(0);
-  return mapped;
+  return std::make_unique<MappedFile>(file, path);
 }
 
 std::string journalFolder() {

@@ -319,6 +319,12 @@ bool listingNumbersAreInodes(std::uint32_t type) {
 
 constexpr std::uint32_t kFuseMagic = 0x65735546;
 
+// Short enough, for most volumes, to need no room of its own: one is made
+// for every rename.
+std::string inodeIdentity(dev_t device, ino_t inode) {
+  return "i" + std::to_string(device) + ":" + std::to_string(inode);
+}
+
 Entry::Kind kindOf(unsigned char type) {
   switch (type) {
     case DT_DIR: return Entry::Kind::Folder;
@@ -384,15 +390,15 @@ class LinuxListing final : public FolderListing {
   std::string identify(const Entry& entry) override {
     const Volume& volume = this->volume();
     if (entry.serial != 0 && volume.numbersAreInodes)
-      return "inode " + std::to_string(volume.device) + ":" + std::to_string(entry.serial);
+      return inodeIdentity(volume.device, entry.serial);
     struct stat status;
     if (::fstatat(::dirfd(dir_), entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno == ENOENT || errno == ENOTDIR) return {};
       throwErrno(errno, "stat " + entry.name);
     }
-    if (!volume.fuse) return "inode " + std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
-    if (S_ISDIR(status.st_mode)) return "folder";
-    return "file " + std::to_string(status.st_mode & S_IFMT) + ":" + std::to_string(status.st_size) + ":" +
+    if (!volume.fuse) return inodeIdentity(status.st_dev, status.st_ino);
+    if (S_ISDIR(status.st_mode)) return "d";
+    return "f" + std::to_string(status.st_mode & S_IFMT) + ":" + std::to_string(status.st_size) + ":" +
            std::to_string(status.st_mtim.tv_sec) + "." + std::to_string(status.st_mtim.tv_nsec);
   }
 

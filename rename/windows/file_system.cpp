@@ -228,9 +228,9 @@ class WindowsListing final : public FolderListing {
       if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
       throwWin32(error, "look up " + entry.name);
     }
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return "folder";
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return "d";
     const auto wide = [](DWORD high, DWORD low) { return (std::uint64_t(high) << 32) | low; };
-    return "file " + std::to_string(wide(data.nFileSizeHigh, data.nFileSizeLow)) + ":" +
+    return "f" + std::to_string(wide(data.nFileSizeHigh, data.nFileSizeLow)) + ":" +
            std::to_string(wide(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime));
   }
 
