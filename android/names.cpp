@@ -7,9 +7,9 @@
 //
 // Contents come before their folder, so a folder's final name is known only
 // when it is left, after its files were judged. A resource folder's files
-// are judged by both names it can end with: its lower-case form, and the
-// name it was entered with, which it keeps when its rename is refused or the
-// walk stops. A problem waits in the list of its folder's level, under the
+// are judged by both names the walk says it can end with when it enters it:
+// the one it will try to give it, and the one it keeps where that is refused
+// or the walk stops. A problem waits in the list of its folder's level, under the
 // path relative to that folder; when the folder is left, its final name goes
 // in front of the paths that still hold, and the list passes to the parent.
 // At the chosen folder a problem goes out. Problems in one folder share
@@ -20,7 +20,6 @@
 #include <utility>
 
 #include "rename/listener_fan_out.h"
-#include "rename/lower_case.h"
 #include "rename/temporary_name.h"
 
 namespace rescase {
@@ -52,13 +51,13 @@ struct AndroidNameCheck::Level {
   // names are all converted. The chosen folder's entries are when it is a
   // root, which its level asks chosenFolderIsRoot_.
   bool belowRoot = false;
-  // Of a resource folder: its lower-case form, and the name it was entered
-  // with where that has capitals.
-  std::string likelyName, enteredName;
+  // Of a resource folder: the name the walk will try to give it, and the
+  // one it keeps otherwise where that is another.
+  std::string wantedName, otherName;
 
   // Of a resource folder's files, judged by each of its names: they hold if
   // it ends with that name.
-  std::vector<AndroidProblem> ifLikelyName, ifEnteredName;
+  std::vector<AndroidProblem> ifWantedName, ifOtherName;
   // Of the folders directly inside and their files: they hold if it is a root.
   std::vector<Waiting> ifRoot;
   // From roots further down, which hold whatever its name.
@@ -69,24 +68,23 @@ AndroidNameCheck::AndroidNameCheck(AndroidProblemListener& problems) : problems_
 
 AndroidNameCheck::~AndroidNameCheck() = default;
 
-void AndroidNameCheck::walkStarted(std::string_view folderPath) {
+void AndroidNameCheck::WalkStarted(std::string_view folderText) {
   rules_.emplace(AndroidRules::fromEnvironment());
-  chosenFolderText_ = workingFolderText(folderPath);
+  chosenFolderText_ = folderText;
   // The chosen folder keeps its name.
   chosenFolderIsRoot_ = folderNameOf(chosenFolderText_) == kRootName;
   levels_.clear();
   levels_.emplace_back().mayBeRoot = true;
+  rootsBelow_ = false;
+  renamesOutsideRoots_ = 0;
 }
 
 void AndroidNameCheck::walkFinished() {
   if (rootsBelow_ && !chosenFolderIsRoot_ && renamesOutsideRoots_ > 0)
     problems_.RenamesOutsideResourceRoots(renamesOutsideRoots_);
-  levels_.clear();
-  rootsBelow_ = false;
-  renamesOutsideRoots_ = 0;
 }
 
-void AndroidNameCheck::FolderEntered(std::string_view folderText) {
+void AndroidNameCheck::FolderEntered(std::string_view, const FolderNames& names) {
   const Level& parent = levels_.back();
   const bool inRoot = parent.mayBeRoot;
   // Below the chosen folder only by its name: one that is a root by what it
@@ -94,17 +92,13 @@ void AndroidNameCheck::FolderEntered(std::string_view folderText) {
   const bool belowRoot = levels_.size() == 1 ? chosenFolderIsRoot_ : parent.belowRoot || parent.mayBeRoot;
   Level& level = levels_.emplace_back();
   level.belowRoot = belowRoot;
-  std::string_view name = folderNameOf(folderText);
-  // A folder under the temporary name of a rename that was cut short gets
-  // its lower-case name back, or its old one, when the walk leaves it.
-  if (const std::optional<ParkedName> parked = parseTemporaryName(name); parked && parked->whole)
-    name = parked->oldName;
-  level.mayBeRoot = equalsIgnoringCase(name, kRootName);
+  // Only a folder that the walk will try to call "res" can end so.
+  level.mayBeRoot = names.wanted == kRootName;
   if (level.mayBeRoot) rootsBelow_ = true;
   level.inRoot = inRoot;
   if (!inRoot) return;
-  level.likelyName = lowerCaseForm(name);
-  if (hasCapitals(name)) level.enteredName = name;
+  level.wantedName = names.wanted;
+  if (names.otherwise != names.wanted) level.otherName = names.otherwise;
 }
 
 void AndroidNameCheck::EntryFinished(std::string_view, std::string_view finalName) {
@@ -113,11 +107,11 @@ void AndroidNameCheck::EntryFinished(std::string_view, std::string_view finalNam
   // skips by name.
   Level& level = levels_.back();
   if (!level.inRoot) return;
-  if (std::optional<AndroidProblem> problem = rules_->judgeResourceFile(level.likelyName, finalName))
-    level.ifLikelyName.push_back(std::move(*problem));
-  if (!level.enteredName.empty())
-    if (std::optional<AndroidProblem> problem = rules_->judgeResourceFile(level.enteredName, finalName))
-      level.ifEnteredName.push_back(std::move(*problem));
+  if (std::optional<AndroidProblem> problem = rules_->judgeResourceFile(level.wantedName, finalName))
+    level.ifWantedName.push_back(std::move(*problem));
+  if (!level.otherName.empty())
+    if (std::optional<AndroidProblem> problem = rules_->judgeResourceFile(level.otherName, finalName))
+      level.ifOtherName.push_back(std::move(*problem));
 }
 
 bool AndroidNameCheck::inRoots() const {
@@ -148,9 +142,9 @@ void AndroidNameCheck::FolderLeft(std::string_view, std::string_view finalName) 
       chosenFolderIsRoot();
     // A folder that ends with neither name was stranded under a temporary
     // one, which is hidden: the build skips it and everything in it.
-    std::vector<AndroidProblem>* files = finalName == left.likelyName   ? &left.ifLikelyName
-                                         : finalName == left.enteredName ? &left.ifEnteredName
-                                                                         : nullptr;
+    std::vector<AndroidProblem>* files = finalName == left.wantedName ? &left.ifWantedName
+                                         : finalName == left.otherName ? &left.ifOtherName
+                                                                       : nullptr;
     if (files && !files->empty()) passUp({{}, std::move(*files)}, finalName, true);
     if (std::optional<AndroidProblem> problem = rules_->judgeResourceFolder(finalName))
       keep({{}, {std::move(*problem)}}, true);
@@ -196,7 +190,6 @@ void AndroidNameCheck::send(Waiting& waiting) {
 WalkSummary LowerCaseFolderTreeCheckingAndroidNames(std::string_view folderPath, WalkListener& listener,
                                                     AndroidProblemListener& problems, FileSystem& fileSystem) {
   AndroidNameCheck check(problems);
-  check.walkStarted(folderPath);
   ListenerFanOut both{&check, &listener};
   const WalkSummary summary = LowerCaseFolderTree(folderPath, both, fileSystem);
   check.walkFinished();

@@ -43,9 +43,9 @@ class AndroidProblemListener {
 };
 
 // A walk's listener that judges the names on the way and tells `problems`
-// what it finds; between walkStarted and walkFinished it hears one walk, and
-// then the next. Memory grows with the problems that wait for their folders'
-// final names, not with the entries.
+// what it finds; it hears one walk, and then the next, with the rules as the
+// environment sets them when each starts. Memory grows with the problems that
+// wait for their folders' final names, not with the entries.
 //
 // Outside resource roots it also keeps the names of the files a build finds
 // by their exact spelling (AndroidManifest.xml, CMakeLists.txt, Android.mk,
@@ -57,18 +57,16 @@ class AndroidNameCheck final : public WalkListener {
   explicit AndroidNameCheck(AndroidProblemListener& problems);
   ~AndroidNameCheck() override;
 
-  // Before a walk of `folderPath`, with the rules as the environment sets
-  // them now.
-  void walkStarted(std::string_view folderPath);
-  // After it: what waited on the chosen folder turning out to be a root
-  // goes out, or is dropped when it did not.
-  void walkFinished();
-
-  void FolderEntered(std::string_view folderText) override;
+  void WalkStarted(std::string_view folderText) override;
+  void FolderEntered(std::string_view folderText, const FolderNames& names) override;
   void FolderLeft(std::string_view folderText, std::string_view finalName) override;
   void EntryFinished(std::string_view folderText, std::string_view finalName) override;
   void EntryRenamed(std::string_view folderText, std::string_view oldName, std::string_view newName) override;
   std::optional<SkipReason> ReasonToKeepName(std::string_view folderText, std::string_view name) override;
+
+  // After the walk: for a chosen folder that is no root but holds roots
+  // further down, how many renames fell outside them, to `problems`.
+  void walkFinished();
 
  private:
   struct Waiting;

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "rename/temporary_name.h"
 
@@ -30,11 +31,11 @@ std::string textOf(const fs::path& path) {
   return std::string(text.begin(), text.end());
 }
 
-// A journal is lines of fields between tabs: "F" and a folder, which the
-// records after it are in, and "R" and a record's identity, old and new
-// name. The folder is written once for the records of one listing, which
-// keeps records short. A name may hold a tab, a line end or a backslash, so
-// those are escaped.
+// A journal is lines of fields between tabs: "F", a folder's number, the
+// number of the folder it is in and its name (for the chosen folder 0 and
+// its absolute text); and "R", the number of the record's folder, the
+// entry's identity, its old and its new name. A name may hold a tab, a line
+// end or a backslash, so those are escaped.
 void appendEscaped(std::string& line, std::string_view field) {
   std::size_t start = 0;
   for (std::size_t i = 0; i < field.size(); ++i) {
@@ -120,12 +121,14 @@ std::string absoluteFolderText(const std::string& folderText) {
   return text;
 }
 
+// A listing whose folder is written to the journal with its first rename,
+// after the folders it is in; the chosen folder's listing has no parent and
+// its absolute text for a name.
 class JournalingListing final : public FolderListing {
  public:
-  JournalingListing(std::unique_ptr<FolderListing> real, std::string folder, Journal& journal)
-      : real_(std::move(real)), journal_(journal) {
-    record_.folder = std::move(folder);
-  }
+  JournalingListing(std::unique_ptr<FolderListing> real, JournalingListing* parent, std::string name,
+                    Journal& journal)
+      : real_(std::move(real)), parent_(parent), name_(std::move(name)), journal_(journal) {}
 
   const Entry* next() override { return real_->next(); }
   bool isFolder(const Entry& entry) override { return real_->isFolder(entry); }
@@ -135,19 +138,17 @@ class JournalingListing final : public FolderListing {
   OpenedFolder openFolder(const Entry& entry) override {
     OpenedFolder opened = real_->openFolder(entry);
     if (!opened.listing) return opened;
-    return OpenedFolder::opened(std::make_unique<JournalingListing>(
-        std::move(opened.listing), record_.folder + entry.name + kSeparator, journal_));
+    return OpenedFolder::opened(std::make_unique<JournalingListing>(std::move(opened.listing), this, entry.name, journal_));
   }
 
   // A journal that cannot grow fails the rename before it is made.
   RenameResult rename(const Entry& entry, std::string_view newName) override {
-    record_.identity = real_->identify(entry);
+    identity_ = real_->identify(entry);
     const std::optional<ParkedName> parked = parseTemporaryName(entry.name);
-    record_.oldName = parked && parked->whole ? parked->oldName : std::string_view(entry.name);
-    record_.newName = newName;
+    const std::string_view oldName = parked && parked->whole ? parked->oldName : std::string_view(entry.name);
     // A recovered entry back under its old name has nothing to undo.
-    if (record_.oldName == record_.newName) return real_->rename(entry, newName);
-    journal_.write(record_);
+    if (oldName == newName) return real_->rename(entry, newName);
+    journal_.write(folderNumber(), identity_, oldName, newName);
     try {
       RenameResult result = real_->rename(entry, newName);
       if (result.outcome != RenameResult::Outcome::Renamed) journal_.withdraw();
@@ -159,9 +160,24 @@ class JournalingListing final : public FolderListing {
   }
 
  private:
+  // The folders not written yet are written from the outermost in, without
+  // a call for each level: a tree may be deeper than the stack allows.
+  std::uint64_t folderNumber() {
+    if (number_ != 0) return number_;
+    std::vector<JournalingListing*> unwritten;
+    for (JournalingListing* listing = this; listing && listing->number_ == 0; listing = listing->parent_)
+      unwritten.push_back(listing);
+    for (auto listing = unwritten.rbegin(); listing != unwritten.rend(); ++listing)
+      (*listing)->number_ = journal_.writeFolder((*listing)->parent_ ? (*listing)->parent_->number_ : 0, (*listing)->name_);
+    return number_;
+  }
+
   std::unique_ptr<FolderListing> real_;
+  JournalingListing* parent_;  // closed after this one
+  std::string name_;
   Journal& journal_;
-  JournalRecord record_;  // its texts' room is reused from one rename to the next
+  std::uint64_t number_ = 0;  // in the journal, once written
+  std::string identity_;  // its room is reused from one rename to the next
 };
 
 }  // namespace
@@ -196,20 +212,23 @@ Journal::~Journal() {
   }
 }
 
-void Journal::write(const JournalRecord& record) {
-  if (record.folder != folder_) {
-    line_.assign("F\t");
-    appendEscaped(line_, record.folder);
-    line_ += '\n';
-    file_->append(line_);
-    folder_ = record.folder;
-  }
-  line_.assign("R\t");
-  appendEscaped(line_, record.identity);
+std::uint64_t Journal::writeFolder(std::uint64_t parent, std::string_view name) {
+  const std::uint64_t number = ++folders_;
+  line_.assign("F\t").append(std::to_string(number)).append("\t").append(std::to_string(parent)).append("\t");
+  appendEscaped(line_, name);
+  line_ += '\n';
+  file_->append(line_);
+  return number;
+}
+
+void Journal::write(std::uint64_t folder, std::string_view identity, std::string_view oldName,
+                    std::string_view newName) {
+  line_.assign("R\t").append(std::to_string(folder)).append("\t");
+  appendEscaped(line_, identity);
   line_ += '\t';
-  appendEscaped(line_, record.oldName);
+  appendEscaped(line_, oldName);
   line_ += '\t';
-  appendEscaped(line_, record.newName);
+  appendEscaped(line_, newName);
   line_ += '\n';
   file_->append(line_);
   ++records_;
@@ -239,22 +258,42 @@ std::vector<JournalRecord> readJournal(const std::string& path) {
   if (const std::size_t end = text.find('\0'); end != std::string::npos) text.resize(end);
   if (!text.starts_with(kHeader)) throw std::runtime_error("not a journal of rescase-cli");
   std::vector<JournalRecord> records;
-  std::string folder;
-  std::size_t start = kHeader.size(), number = 1;
-  // A line without its end is a record cut off by a killed run.
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1, ++number) {
-    const std::string_view line = std::string_view(text).substr(start, end - start);
-    bool whole = false;
-    if (line.starts_with("F\t")) {
-      std::string* const fields[] = {&folder};
-      whole = splitFields(line.substr(2), fields) && !folder.empty();
-    } else if (line.starts_with("R\t") && !folder.empty()) {
-      JournalRecord& record = records.emplace_back();
-      record.folder = folder;
-      std::string* const fields[] = {&record.identity, &record.oldName, &record.newName};
-      whole = splitFields(line.substr(2), fields) && !record.oldName.empty() && !record.newName.empty();
+  // The texts of the folders by their numbers, 0 unused.
+  std::vector<std::string> folders(1);
+  std::string number, parent, name;
+  std::size_t start = kHeader.size(), line = 1;
+  const auto folderOf = [&](const std::string& text) -> const std::string* {
+    std::size_t value = 0;
+    for (char c : text) {
+      if (c < '0' || c > '9' || value > folders.size()) return nullptr;
+      value = value * 10 + std::size_t(c - '0');
     }
-    if (!whole) throw std::runtime_error("line " + std::to_string(number + 1) + " is damaged");
+    return !text.empty() && value < folders.size() && !folders[value].empty() ? &folders[value] : nullptr;
+  };
+  // A line without its end is a record cut off by a killed run.
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    ++line;
+    const std::string_view fieldsText = std::string_view(text).substr(start, end - start);
+    bool whole = false;
+    if (fieldsText.starts_with("F\t")) {
+      std::string* const fields[] = {&number, &parent, &name};
+      if (splitFields(fieldsText.substr(2), fields) && number == std::to_string(folders.size()) && !name.empty()) {
+        const std::string* in = parent == "0" ? &folders[0] : folderOf(parent);
+        if (in) {
+          whole = true;
+          folders.push_back(*in + name);
+          if (folders.back().back() != kSeparator) folders.back() += kSeparator;
+        }
+      }
+    } else if (fieldsText.starts_with("R\t")) {
+      JournalRecord& record = records.emplace_back();
+      std::string* const fields[] = {&number, &record.identity, &record.oldName, &record.newName};
+      const std::string* folder = nullptr;
+      whole = splitFields(fieldsText.substr(2), fields) && (folder = folderOf(number)) && !record.oldName.empty() &&
+              !record.newName.empty();
+      if (whole) record.folder = *folder;
+    }
+    if (!whole) throw std::runtime_error("line " + std::to_string(line) + " is damaged");
   }
   return records;
 }
@@ -275,7 +314,7 @@ OpenedFolder JournalingFileSystem::openFolder(const std::string& folderText) {
   OpenedFolder opened = real_.openFolder(folderText);
   if (!opened.listing) return opened;
   return OpenedFolder::opened(
-      std::make_unique<JournalingListing>(std::move(opened.listing), absoluteFolderText(folderText), journal_));
+      std::make_unique<JournalingListing>(std::move(opened.listing), nullptr, absoluteFolderText(folderText), journal_));
 }
 
 }  // namespace rescase::cli

@@ -3,6 +3,7 @@
 // that --undo can take the run back.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,9 +13,9 @@
 
 namespace rescase::cli {
 
-// One rename: the folder's absolute text (ending with a separator), the
-// entry's names before and after, and its identity (FolderListing::identify)
-// as it was when it was renamed.
+// One rename as a journal gives it back: the folder's absolute text (ending
+// with a separator), the entry's names before and after, and its identity
+// (FolderListing::identify) as it was when it was renamed.
 struct JournalRecord {
   std::string identity, folder, oldName, newName;
 };
@@ -72,11 +73,17 @@ class Journal {
   ~Journal();
 
   const std::string& path() const { return path_; }
-  // Writes the record before its rename, so that no rename is ever made
-  // unwritten; withdraw() takes it out when the rename was not made. A run
-  // killed in between leaves the record of a rename it never made, which an
-  // undo passes over. Throws std::system_error when the file cannot grow.
-  void write(const JournalRecord& record);
+  // Writes a folder: the chosen one by its absolute text (ending with a
+  // separator) in the folder of number 0, any other by its name in the
+  // folder of number `parent`. Returns its number, from 1 on. Each is written once, so a journal
+  // grows with the names, however deep the tree.
+  std::uint64_t writeFolder(std::uint64_t parent, std::string_view name);
+  // Writes a rename in the folder of number `folder` before it is made, so
+  // that no rename is ever made unwritten; withdraw() takes it out when the
+  // rename was not made. A run killed in between leaves the record of a
+  // rename it never made, which an undo passes over. Throws
+  // std::system_error when the file cannot grow.
+  void write(std::uint64_t folder, std::string_view identity, std::string_view oldName, std::string_view newName);
   void withdraw();
   // Closes the file; a journal of the default folder without a record is
   // removed, so that the last run's journal is the last one that renamed.
@@ -87,8 +94,8 @@ class Journal {
   bool inDefaultFolder_;
   std::unique_ptr<SharedFile> file_;
   std::size_t records_ = 0;
-  std::string folder_;  // of the records last written
-  std::string line_;    // its room is reused for every line
+  std::uint64_t folders_ = 0;
+  std::string line_;  // its room is reused for every line
 };
 
 // The records of a journal in the order they were made. A journal cut off by

@@ -14,10 +14,14 @@ bool ListenerFanOut::StopRequested() {
   return false;
 }
 
-void ListenerFanOut::FolderEntered(std::string_view folderText) {
+void ListenerFanOut::WalkStarted(std::string_view folderText) {
+  for (WalkListener* listener : listeners_) listener->WalkStarted(folderText);
+}
+
+void ListenerFanOut::FolderEntered(std::string_view folderText, const FolderNames& names) {
   for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
     try {
-      (*it)->FolderEntered(folderText);
+      (*it)->FolderEntered(folderText, names);
     } catch (...) {
       // The walk owes no FolderLeft for a FolderEntered that threw, and the
       // fault ends the level that holds the folder before its rename: those

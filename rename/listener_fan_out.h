@@ -17,7 +17,8 @@ class ListenerFanOut final : public WalkListener {
   void EntryListed() override;
   // True when any of them asks.
   bool StopRequested() override;
-  void FolderEntered(std::string_view folderText) override;
+  void WalkStarted(std::string_view folderText) override;
+  void FolderEntered(std::string_view folderText, const FolderNames& names) override;
   void FolderLeft(std::string_view folderText, std::string_view finalName) override;
   void EntryFinished(std::string_view folderText, std::string_view finalName) override;
   void EntryRecovered(std::string_view folderText, std::string_view temporaryName,

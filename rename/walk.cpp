@@ -1,7 +1,10 @@
 #include "rename/walk.h"
 
+#include <cstddef>
 #include <exception>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "rename/lower_case.h"
 #include "rename/name_set.h"
@@ -33,106 +36,208 @@ bool isRepositoryMetadata(FolderListing& listing, const Entry& folder) {
   return namesMatch(folder.name, "CVS") && listing.holdsFile(folder, "Root");
 }
 
+// The walk keeps its levels on a stack of its own, not the machine's: a
+// tree can be as deep as paths reach one openat at a time, far deeper than
+// a thread's stack holds frames. One folder text serves every open level,
+// each level's text the beginning of the next one's, so memory grows with
+// the length of the path, not with its square.
 class Walk {
  public:
   Walk(WalkListener& listener, FileSystem& fileSystem) : listener_(listener), fileSystem_(fileSystem) {}
 
-  void convertTree(const std::string& folderText) {
-    std::optional<std::string> unlisted = convertLevel(folderText, nullptr, nullptr);
+  void convertTree(std::string folderText) {
+    listener_.WalkStarted(folderText);
+    folderText_ = std::move(folderText);
+    std::optional<std::string> unlisted;
+    try {
+      unlisted = openLevel(nullptr);
+    } catch (const std::exception& fault) {
+      levelFailed(fault.what());
+    } catch (...) {
+      levelFailed({});
+    }
     if (unlisted)
-      refuse(std::string(folderPathOf(folderText)), RefusalReason::CannotList, std::move(*unlisted));
+      refuse(std::string(folderPathOf(folderText_)), RefusalReason::CannotList, std::move(*unlisted));
+    while (!levels_.empty()) {
+      std::optional<std::string> fault;
+      try {
+        if (convertEntries()) continue;
+      } catch (const std::exception& caught) {
+        fault.emplace(caught.what());
+      } catch (...) {
+        fault.emplace();
+      }
+      closeLevel(std::move(fault));
+    }
   }
 
   WalkSummary summary() const { return summary_; }
 
  private:
-  // One level: from opening the folder's listing to closing it; the folder
-  // is `folderEntry` of `parent`, or the chosen one. The error words when the
-  // folder cannot be listed; it counts as empty then.
-  std::optional<std::string> convertLevel(const std::string& folderText, FolderListing* parent,
-                                          const Entry* folderEntry) {
-    try {
-      OpenedFolder opened = parent ? parent->openFolder(*folderEntry) : fileSystem_.openFolder(folderText);
-      if (!opened.listing) {
-        if (opened.problem == OpenedFolder::Problem::CannotList) return std::move(opened.error);
-        return std::nullopt;  // nothing there, or a file: nothing to convert
-      }
-      FolderListing& listing = *opened.listing;
-      // A listing can yield an entry again after it was renamed, under its
-      // new name, and a folder so would be walked twice: the names this
-      // level gave are passed over before anyone hears of them. No entry
-      // that was listed before can hold such a name, as a rename never
-      // replaces one.
-      NameSet givenNames;
-      // Its room is reused from one entry to the next.
-      std::string finalName;
-      while (!summary_.stopped) {
-        const Entry* entry = listing.next();
-        if (!entry) break;
-        if (givenNames.contains(entry->name)) continue;
-        listener_.EntryListed();
-        if (listener_.StopRequested()) {
-          summary_.stopped = true;
-          break;
-        }
-        if (isDotEntry(entry->name)) continue;
-        const bool isFolder = listing.isFolder(*entry);
-        if (isFolder && isRepositoryMetadata(listing, *entry)) {
-          listener_.FolderSkipped(folderText + entry->name, SkipReason::RepositoryMetadata);
-          listener_.EntryFinished(folderText, entry->name);
-          continue;
-        }
-        if (isFolder) {
-          convertSubFolder(listing, *entry, folderText, finalName);
-        } else if (const std::optional<SkipReason> kept = reasonToKeep(folderText, entry->name)) {
-          listener_.FolderSkipped(folderText + entry->name, *kept);
-          finalName = entry->name;
-          listener_.EntryFinished(folderText, finalName);
-        } else {
-          lowerCaseEntry(listing, *entry, folderText, finalName);
-          listener_.EntryFinished(folderText, finalName);
-        }
-        if (finalName != entry->name) givenNames.insert(finalName);
-      }
-    } catch (const std::exception& fault) {
-      levelFailed(folderText, fault.what());
-    } catch (...) {
-      levelFailed(folderText, {});
+  // One open folder: from opening its listing to closing it.
+  struct Level {
+    std::unique_ptr<FolderListing> listing;
+    // folderText_ up to here is this folder's text.
+    std::size_t textLength = 0;
+    // A listing can yield an entry again after it was renamed, under its
+    // new name, and a folder so would be walked twice: the names this level
+    // gave are passed over before anyone hears of them. No entry that was
+    // listed before can hold such a name, as a rename never replaces one.
+    NameSet givenNames;
+    // The entry of the sub-folder whose level is open, or just ended; the
+    // listing keeps it valid, as it is not asked for another meanwhile.
+    const Entry* subFolder = nullptr;
+  };
+
+  // Opens the folder that folderText_ names, `folder` of the innermost
+  // level or the chosen one, and makes it the innermost level. The error
+  // words when it cannot be listed; it counts as empty then.
+  std::optional<std::string> openLevel(const Entry* folder) {
+    OpenedFolder opened =
+        folder ? levels_.back().listing->openFolder(*folder) : fileSystem_.openFolder(folderText_);
+    if (!opened.listing) {
+      if (opened.problem == OpenedFolder::Problem::CannotList) return std::move(opened.error);
+      return std::nullopt;  // nothing there, or a file: nothing to convert
     }
+    levels_.push_back({std::move(opened.listing), folderText_.size(), {}, nullptr});
     return std::nullopt;
   }
 
-  std::optional<SkipReason> reasonToKeep(const std::string& folderText, std::string_view name) {
-    if (!hasCapitals(name)) return std::nullopt;
-    return listener_.ReasonToKeepName(folderText, name);
+  // The innermost level's entries in listing order, up to a sub-folder whose
+  // level it opens (true) or to the end of the listing or of the walk.
+  bool convertEntries() {
+    Level& level = levels_.back();
+    FolderListing& listing = *level.listing;
+    while (!summary_.stopped) {
+      const Entry* entry = listing.next();
+      if (!entry) break;
+      if (level.givenNames.contains(entry->name)) continue;
+      listener_.EntryListed();
+      if (listener_.StopRequested()) {
+        summary_.stopped = true;
+        break;
+      }
+      if (isDotEntry(entry->name)) continue;
+      const bool isFolder = listing.isFolder(*entry);
+      if (isFolder && isRepositoryMetadata(listing, *entry)) {
+        listener_.FolderSkipped(folderText_ + entry->name, SkipReason::RepositoryMetadata);
+        listener_.EntryFinished(folderText_, entry->name);
+        continue;
+      }
+      if (isFolder) {
+        if (enterSubFolder(*entry)) return true;
+      } else if (const std::optional<SkipReason> kept = reasonToKeep(entry->name)) {
+        listener_.FolderSkipped(folderText_ + entry->name, *kept);
+        listener_.EntryFinished(folderText_, entry->name);
+      } else {
+        lowerCaseEntry(listing, *entry, folderText_, finalName_);
+        listener_.EntryFinished(folderText_, finalName_);
+        if (finalName_ != entry->name) level.givenNames.insert(finalName_);
+      }
+    }
+    return false;
   }
 
-  // The listing is closed by now; the parent goes on with its next entry.
-  void levelFailed(const std::string& folderText, std::string_view error) {
-    ++summary_.failedLevels;
-    listener_.LevelFailed(folderText, error);
-  }
-
-  // The folder `folder` of `listing`: its contents, then its own rename;
-  // `finalName` gets the name it ends with.
-  void convertSubFolder(FolderListing& listing, const Entry& folder, const std::string& folderText,
-                        std::string& finalName) {
-    const std::string subFolderText = folderText + folder.name + kSeparator;
-    listener_.FolderEntered(subFolderText);
-    // Owed from here on, also when a fault ends this level: the folder then
-    // keeps the name it was entered with.
-    finalName = folder.name;
+  // Enters `folder` of the innermost level: true once its level is open;
+  // a folder that has none (it cannot be listed, is gone, or a fault ended
+  // its level as it was opened) is left at once.
+  bool enterSubFolder(const Entry& folder) {
+    folderText_.append(folder.name).push_back(kSeparator);
+    listener_.FolderEntered(folderText_, namesOf(folder.name, wanted_));
+    // Owed a FolderLeft from here on.
+    levels_.back().subFolder = &folder;
+    std::optional<std::string> fault, unlisted;
     try {
-      std::optional<std::string> unlisted = convertLevel(subFolderText, &listing, &folder);
-      // A stopped walk renames nothing more, the folders it is in neither.
-      if (!summary_.stopped) lowerCaseEntry(listing, folder, folderText, finalName);
-      // Refused its rename too, it has two reports.
-      if (unlisted) refuse(folderText + finalName, RefusalReason::CannotList, std::move(*unlisted));
+      const std::size_t opened = levels_.size();
+      unlisted = openLevel(&folder);
+      if (levels_.size() > opened) return true;
+    } catch (const std::exception& caught) {
+      fault.emplace(caught.what());
     } catch (...) {
-      listener_.FolderLeft(subFolderText, finalName);
+      fault.emplace();
+    }
+    leaveSubFolder(std::move(fault), std::move(unlisted));
+    return false;
+  }
+
+  // Closes the innermost level, whose end `fault` brought where it is set,
+  // and leaves its folder in the level that holds it; a fault there ends
+  // that level in turn.
+  void closeLevel(std::optional<std::string> fault) {
+    for (;;) {
+      const std::size_t textLength = levels_.back().textLength;
+      levels_.pop_back();  // its listing closed, before its folder is renamed
+      folderText_.resize(textLength);
+      if (levels_.empty()) {
+        if (fault) levelFailed(*fault);
+        return;
+      }
+      try {
+        leaveSubFolder(std::move(fault), std::nullopt);
+        return;
+      } catch (const std::exception& caught) {
+        fault.emplace(caught.what());
+      } catch (...) {
+        fault.emplace();
+      }
+    }
+  }
+
+  // The sub-folder of the innermost level, whose own level is over, with
+  // folderText_ still its text: its fault reported, then its own rename or
+  // refusal, and its FolderLeft, also when a fault ends the innermost level.
+  void leaveSubFolder(std::optional<std::string> fault, std::optional<std::string> unlisted) {
+    Level& level = levels_.back();
+    const Entry& folder = *level.subFolder;
+    level.subFolder = nullptr;
+    // Until its rename is over, the folder keeps the name it was entered with.
+    finalName_ = folder.name;
+    try {
+      if (fault) levelFailed(*fault);
+      folderText_.resize(level.textLength);
+      // A stopped walk renames nothing more, the folders it is in neither.
+      if (!summary_.stopped) lowerCaseEntry(*level.listing, folder, folderText_, finalName_);
+      // Refused its rename too, it has two reports.
+      if (unlisted) refuse(folderText_ + finalName_, RefusalReason::CannotList, std::move(*unlisted));
+    } catch (...) {
+      folderLeft(level.textLength, folder);
       throw;
     }
-    listener_.FolderLeft(subFolderText, finalName);
+    folderLeft(level.textLength, folder);
+    if (finalName_ != folder.name) level.givenNames.insert(finalName_);
+  }
+
+  // FolderLeft for `folder` of the level whose text is `textLength` long,
+  // with the text it was entered with.
+  void folderLeft(std::size_t textLength, const Entry& folder) {
+    folderText_.resize(textLength);
+    folderText_.append(folder.name).push_back(kSeparator);
+    listener_.FolderLeft(folderText_, finalName_);
+    folderText_.resize(textLength);
+  }
+
+  std::optional<SkipReason> reasonToKeep(std::string_view name) {
+    if (!hasCapitals(name)) return std::nullopt;
+    return listener_.ReasonToKeepName(folderText_, name);
+  }
+
+  // The level that folderText_ names has ended, its listing closed.
+  void levelFailed(std::string_view error) {
+    ++summary_.failedLevels;
+    listener_.LevelFailed(folderText_, error);
+  }
+
+  // The names that lowerCaseEntry can leave `name` with, told before it
+  // runs; `wanted` holds the room of one where it is not `name` itself.
+  static FolderNames namesOf(std::string_view name, std::string& wanted) {
+    if (const std::optional<ParkedName> parked = parseTemporaryName(name)) {
+      if (!parked->whole) return {name, name};
+      assignLowerCaseForm(parked->oldName, wanted);
+      return {wanted, parked->oldName};
+    }
+    if (!hasCapitals(name) || !isValidUtf8(name)) return {name, name};
+    assignLowerCaseForm(name, wanted);
+    return {wanted, name};
   }
 
   // Renames the entry to its lower-case form; `finalName` gets the name it
@@ -213,6 +318,14 @@ class Walk {
   WalkListener& listener_;
   FileSystem& fileSystem_;
   WalkSummary summary_;
+  // The chosen folder's level, then one for each open sub-folder.
+  std::vector<Level> levels_;
+  // The innermost level's folder text, or a sub-folder's that it is
+  // entering or leaving.
+  std::string folderText_;
+  // The name the entry in hand ends with, and the name a folder entered is
+  // to get: their rooms are reused from one entry to the next.
+  std::string finalName_, wanted_;
   // The lower-case form of the entry in hand, its room reused for every
   // entry of the walk: no level uses it across the walk of another.
   std::string lowered_;

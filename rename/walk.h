@@ -11,11 +11,26 @@
 
 namespace rescase {
 
+// The names a folder can end with, as the walk decides them when it enters
+// the folder: the one it will try to give it after its contents, and the one
+// it keeps where that is refused or the walk stops (the name it was entered
+// with, or the old name of a rename that was cut short). The two are one
+// where the walk tries no rename. A folder that ends with neither was left
+// under a temporary name.
+struct FolderNames {
+  std::string_view wanted;
+  std::string_view otherwise;
+};
+
 // What the program around the walk hears of it. Every call has a default
 // that does nothing, so a front end listens only to what it shows.
 class WalkListener {
  public:
   virtual ~WalkListener() = default;
+
+  // Once, before anything else: the chosen folder's text, as
+  // workingFolderText makes it, which every other call's texts begin with.
+  virtual void WalkStarted(std::string_view /*folderText*/) {}
 
   // Before each entry a listing yields, "." and ".." included. A window runs
   // its queued events here, which may run a whole second walk.
@@ -28,7 +43,8 @@ class WalkListener {
   virtual bool StopRequested() { return false; }
 
   // A sub-folder whose contents come next; `folderText` ends with a separator.
-  virtual void FolderEntered(std::string_view /*folderText*/) {}
+  // `names` are valid during the call.
+  virtual void FolderEntered(std::string_view /*folderText*/, const FolderNames& /*names*/) {}
 
   // The folder of a FolderEntered, once it has the name it ends with: after
   // its contents and its own rename or refusal. Every FolderEntered that

@@ -125,9 +125,7 @@ TEST(LowerCaseFolderTreeCheckingAndroidNames, ReportsAgainOnASecondWalkWithTheSa
   for (int walk = 1; walk <= 2; ++walk) {
     SCOPED_TRACE(walk);
     problems.problems.clear();
-    check.walkStarted(res.string());
     LowerCaseFolderTree(res.string(), both);
-    check.walkFinished();
     EXPECT_EQ(problems.problems, expected);
   }
 }

@@ -97,9 +97,9 @@ TEST(WalkFailure, ReportsAFolderThatCannotBeListedAndKeepsItsNameOnceForEach) {
 // chosen folder.
 struct ThrowingListener : RecordingListener {
   std::string failsEntering, failsLeaving;
-  void FolderEntered(std::string_view folderText) override {
+  void FolderEntered(std::string_view folderText, const FolderNames& names) override {
     if (folderText == failsEntering) throw std::runtime_error("entering");
-    RecordingListener::FolderEntered(folderText);
+    RecordingListener::FolderEntered(folderText, names);
   }
   void FolderLeft(std::string_view folderText, std::string_view finalName) override {
     RecordingListener::FolderLeft(folderText, finalName);

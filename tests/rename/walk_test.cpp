@@ -1,8 +1,11 @@
 #include "rename/walk.h"
 
+#include <map>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "rename/temporary_name.h"
 #include "tests/support/recording_listener.h"
 #include "tests/support/reyielding_file_system.h"
 #include "tests/support/temp_tree.h"
@@ -94,6 +97,54 @@ TEST(LowerCaseFolderTree, RenamesNothingAndShowsNothingForATextThatNamesNoFolder
     EXPECT_THAT(listener.failedLevels, IsEmpty()) << text;
   }
   EXPECT_THAT(treeListing(temp.path()), ElementsAre("Icon.PNG=icon"));
+}
+
+// Hears the names the walk says each folder can end with, and the name each
+// one ends with.
+struct NamesListener : WalkListener {
+  std::string started;
+  std::map<std::string, std::string> told;  // folder name as entered -> "wanted|otherwise"
+  std::map<std::string, std::string> ended;
+  void WalkStarted(std::string_view folderText) override { started = folderText; }
+  void FolderEntered(std::string_view folderText, const FolderNames& names) override {
+    told[std::string(folderNameOf(folderText))] = std::string(names.wanted) + "|" + std::string(names.otherwise);
+  }
+  void FolderLeft(std::string_view folderText, std::string_view finalName) override {
+    ended[std::string(folderNameOf(folderText))] = finalName;
+  }
+};
+
+TEST(LowerCaseFolderTree, TellsTheNamesAFolderCanEndWithWhenItEntersIt) {
+  struct Case {
+    std::string name;
+    const char* told;  // "wanted|otherwise"
+    const char* ends;
+  };
+  const std::vector<Case> cases = {
+      {"Drawable", "drawable|Drawable", "drawable"},
+      {"values", "values|values", "values"},
+      // Cut short between the two steps of its rename: it gets its
+      // lower-case name back, or else its old one.
+      {temporaryNameFor("Layout", 1), "layout|Layout", "layout"},
+#ifndef _WIN32
+      {"Taken", "taken|Taken", "Taken"},  // a file holds its lower-case name
+      {"Bad\xff", "Bad\xff|Bad\xff", "Bad\xff"},  // not UTF-8: no rename is tried
+#endif
+  };
+  TempFolder temp;
+  for (const Case& c : cases) fs::create_directory(temp / c.name);
+#ifndef _WIN32
+  touch(temp / "taken", "");
+#endif
+  NamesListener listener;
+
+  LowerCaseFolderTree(temp.path().string(), listener);
+
+  EXPECT_EQ(listener.started, workingFolderText(temp.path().string()));
+  for (const Case& c : cases) {
+    EXPECT_EQ(listener.told[c.name], c.told) << c.name;
+    EXPECT_EQ(listener.ended[c.name], c.ends) << c.name;
+  }
 }
 
 TEST(LowerCaseFolderTree, HearsOfAnEntryThatTheListingYieldsAgainUnderItsNewNameOnce) {

@@ -30,7 +30,7 @@ struct RecordingListener : WalkListener {
     if (onPump) onPump();
   }
   bool StopRequested() override { return stop; }
-  void FolderEntered(std::string_view folderText) override { openFolders.emplace_back(folderText); }
+  void FolderEntered(std::string_view folderText, const FolderNames&) override { openFolders.emplace_back(folderText); }
   void FolderLeft(std::string_view folderText, std::string_view finalName) override {
     if (openFolders.empty() || openFolders.back() != folderText)
       misplacedLeaves.emplace_back(folderText);
