@@ -53,13 +53,14 @@ std::string problemWith(const std::string& folderText, FileSystem& fileSystem) {
 class CommandLineListener final : public WalkListener, public AndroidProblemListener {
  public:
   CommandLineListener(Console console, Report& report, ErrorLines& lines, ProgressLine& progress, bool listRenames,
-                      bool quiet)
+                      bool quiet, bool dryRun)
       : console_(console),
         report_(report),
         lines_(lines),
         progress_(progress),
         listRenames_(listRenames),
-        quiet_(quiet) {}
+        quiet_(quiet),
+        dryRun_(dryRun) {}
 
   void EntryListed() override { progress_.update(++listed_, renamed_); }
 
@@ -90,7 +91,7 @@ class CommandLineListener final : public WalkListener, public AndroidProblemList
   void EntryRecovered(std::string_view folderText, std::string_view temporaryName,
                       std::string_view finalName) override {
     const std::string path = std::string(folderText) + std::string(finalName);
-    if (!quiet_) lines_.write({"recovered: ", path});
+    if (!quiet_) lines_.write({dryRun_ ? "would recover: " : "recovered: ", path});
     report_.entryRecovered(path, temporaryName);
   }
 
@@ -127,6 +128,7 @@ class CommandLineListener final : public WalkListener, public AndroidProblemList
   ProgressLine& progress_;
   bool listRenames_;
   bool quiet_;
+  bool dryRun_;
   std::uint64_t listed_ = 0;
   std::uint64_t renamed_ = 0;
   std::vector<std::pair<std::string, SkipReason>> skips_;
@@ -170,7 +172,7 @@ int convertFolders(const Options& options, Console console) {
       continue;
     }
     report->folderStarted(folder);
-    CommandLineListener listener(console, *report, lines, progress, listRenames && !quiet, quiet);
+    CommandLineListener listener(console, *report, lines, progress, listRenames && !quiet, quiet, options.dryRun);
     progress.walkStarted();
     const auto startedAt = ProgressLine::Clock::now();
     const WalkSummary summary = LowerCaseFolderTreeCheckingAndroidNames(folder, listener, listener, fileSystem);

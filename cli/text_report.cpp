@@ -37,7 +37,7 @@ class TextReport final : public Report {
     // Only where there are any: most trees have none.
     if (summary.failedLevels > 0) out_ << ", unreadable folders " << summary.failedLevels;
     if (androidProblems > 0) out_ << ", android problems " << androidProblems;
-    if (summary.recovered > 0) out_ << ", recovered " << summary.recovered;
+    if (summary.recovered > 0) out_ << (dryRun_ ? ", would recover " : ", recovered ") << summary.recovered;
     out_ << ", " << seconds << (dryRun_ ? " (dry run)\n" : "\n");
   }
 

@@ -27,18 +27,45 @@ fs::path makeInterruptedTree(const TempFolder& temp) {
   return res;
 }
 
-TEST(Recovery, AnEntryUnderATemporaryNameGetsItsNameBackAndIsReported) {
+struct RecoveryCase {
+  const char* label;
+  std::vector<std::string> options;
+  std::string line, summary;  // the line and the summary's beginning after the folder
+  std::vector<std::string> tree;
+};
+
+void PrintTo(const RecoveryCase& c, std::ostream* out) { *out << c.label; }
+
+class Recovered : public testing::TestWithParam<RecoveryCase> {};
+
+TEST_P(Recovered, AnEntryUnderATemporaryNameGetsItsNameBackAndIsReported) {
   TempFolder temp;
   const fs::path res = makeInterruptedTree(temp);
+  std::vector<std::string> arguments = GetParam().options;
+  arguments.push_back(res.string());
 
-  const CliRun run = runCli({res.string()});
+  const CliRun run = runCli(arguments);
 
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "recovered: " + res.string() + "/icon.png\n");
-  EXPECT_THAT(withoutTime(run.out),
-              MatchesRegex(res.string() + ": renamed [0-9]+, refused 0, recovered 1, T s\n"));
-  EXPECT_THAT(treeListing(res), ElementsAre("icon.png=icon", "other.png=other"));
+  EXPECT_EQ(run.err, GetParam().line + res.string() + "/icon.png\n");
+  EXPECT_THAT(withoutTime(run.out), testing::EndsWith(res.string() + GetParam().summary));
+  EXPECT_EQ(treeListing(res), GetParam().tree);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, Recovered,
+    testing::Values(RecoveryCase{"Real",
+                                 {},
+                                 "recovered: ",
+                                 ": renamed 1, refused 0, recovered 1, T s\n",
+                                 {"icon.png=icon", "other.png=other"}},
+                    // Nothing is renamed, so nothing is recovered yet.
+                    RecoveryCase{"DryRun",
+                                 {"--dry-run"},
+                                 "would recover: ",
+                                 ": would rename 1, would refuse 0, would recover 1, T s (dry run)\n",
+                                 {std::string(kTemporaryName) + "=icon", "Other.PNG=other"}}),
+    [](const auto& info) { return info.param.label; });
 
 TEST(Recovery, TheJsonListsTheEntryWithItsTemporaryName) {
   TempFolder temp;

@@ -43,6 +43,11 @@ struct ChildSetup {
   std::size_t signalAfterOutput = 0;
   std::chrono::microseconds signalDelay{0};
   int ignoredSignal = 0;  // one the child starts with ignored, as under nohup, when not 0
+  // A program and its arguments that reads the child's standard output from
+  // a pipe in place of the test, as in `rescase-cli | head -1`, the program
+  // by its full path; the run's out is then what that program wrote. The
+  // child starts with SIGPIPE at its default, as a shell starts it.
+  std::vector<std::string> outReader{};
 };
 
 inline constexpr uid_t kNobody = 65534;
@@ -108,6 +113,27 @@ inline CliRun runCli(std::vector<std::string> arguments, ChildSetup setup = {}) 
   // One page: so little written but unread that the signal's point is close
   // to what was read.
   if (setup.signal != 0 && ::fcntl(outPipe[0], F_SETPIPE_SZ, 4096) < 0) throw std::runtime_error("F_SETPIPE_SZ failed");
+  pid_t reader = -1;
+  if (!setup.outReader.empty()) {
+    int readerPipe[2];
+    if (::pipe(readerPipe) != 0) throw std::runtime_error("pipe failed");
+    std::vector<std::string> readerArguments(setup.outReader.begin() + 1, setup.outReader.end());
+    std::vector<char*> readerArgv = argumentVector(setup.outReader.front(), readerArguments);
+    reader = ::fork();
+    if (reader < 0) throw std::runtime_error("fork failed");
+    if (reader == 0) {
+      ::dup2(outPipe[0], STDIN_FILENO);
+      ::dup2(readerPipe[1], STDOUT_FILENO);
+      ::close_range(3, ~0U, 0);
+      ::execv(readerArgv[0], readerArgv.data());
+      ::_exit(127);
+    }
+    // The reader holds the only read end: when it goes, the child's writes
+    // meet a pipe without one.
+    ::close(outPipe[0]);
+    ::close(readerPipe[1]);
+    outPipe[0] = readerPipe[0];
+  }
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
@@ -120,6 +146,7 @@ inline CliRun runCli(std::vector<std::string> arguments, ChildSetup setup = {}) 
     // the test have open must not live on in the program (a pipe would not
     // see its end, a file on FUSE would be kept as .fuse_hidden).
     ::close_range(3, ~0U, 0);
+    if (!setup.outReader.empty()) ::signal(SIGPIPE, SIG_DFL);
     if (setup.ignoredSignal != 0) ::signal(setup.ignoredSignal, SIG_IGN);
     if (!setup.workingFolder.empty() && ::chdir(setup.workingFolder.c_str()) != 0) ::_exit(127);
     if (setup.maxOpenFiles > 0) {
@@ -163,6 +190,7 @@ inline CliRun runCli(std::vector<std::string> arguments, ChildSetup setup = {}) 
     }
   }
   int waitStatus = 0;
+  if (reader > 0) ::waitpid(reader, &waitStatus, 0);
   ::waitpid(child, &waitStatus, 0);
   if (WIFEXITED(waitStatus)) run.status = WEXITSTATUS(waitStatus);
   return run;

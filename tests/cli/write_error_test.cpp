@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/cli/large_tree.h"
 #include "tests/cli/run_cli.h"
 #include "tests/cli/under_strace.h"
 #include "tests/support/temp_tree.h"
@@ -13,6 +14,7 @@ namespace rescase::test {
 namespace {
 
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::MatchesRegex;
 namespace fs = std::filesystem;
 
@@ -95,6 +97,28 @@ TEST_F(WriteError, ALineAfterAFailedOneStillGoesToStandardError) {
   EXPECT_THAT(linesOf(run.err), ElementsAre(MatchesRegex("skipped: " + work + "/[AB]/\\.git: the repository's own "
                                                          "files are never renamed")));
   EXPECT_EQ(withoutTime(run.out), work + ": renamed 2, refused 0, T s\n");
+}
+
+TEST(ReaderGone, IsAWriteErrorAndTheWalkGoesOnToItsEnd) {
+  // `rescase-cli --verbose Res | head -1`: head takes a line and goes, and
+  // the renames listed after it, many times what the pipe and head's read
+  // hold, meet a pipe that nobody reads.
+  TempFolder temp;
+  const fs::path res = temp / "Res";
+  makeLargeTree(res);
+  touch(res / "Kept.PNG", "capital");
+  touch(res / "kept.png", "lower");
+
+  const CliRun run = runCli({"--verbose", res.string()}, {.outReader = {"/usr/bin/head", "-1"}});
+
+  EXPECT_EQ(run.status, 2);
+  EXPECT_THAT(linesOf(run.out), ElementsAre(HasSubstr(" -> ")));
+  EXPECT_THAT(linesOf(run.err),
+              ElementsAre(testing::StartsWith("refused: " + (res / "Kept.PNG").string() + " -> kept.png: "),
+                          refusalAdvice(1), "rescase-cli: write error: Broken pipe"));
+  const TreeState state = stateOf(res);
+  EXPECT_EQ(state.lowerCaseNames, std::uint64_t(kEntries + 1));  // all but Kept.PNG
+  EXPECT_EQ(state.contents.size(), std::size_t(kFolders * kFilesPerFolder + 2));
 }
 
 }  // namespace

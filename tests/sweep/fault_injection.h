@@ -72,8 +72,9 @@ inline const std::vector<SweptCall>& sweptCalls() {
        true},
       {"unlinkat", {"EACCES", "EPERM", "EBUSY", "EIO", "EROFS", "ENOENT", "ENOMEM", "ESTALE"}, true},
       // The report: a full disk or quota behind a redirection, a
-      // non-blocking descriptor, a file size limit.
-      {"write", {"EIO", "ENOSPC", "EDQUOT", "EFBIG", "EAGAIN"}},
+      // non-blocking descriptor, a file size limit, a pipe whose reader
+      // went away.
+      {"write", {"EIO", "ENOSPC", "EDQUOT", "EFBIG", "EAGAIN", "EPIPE"}},
   };
   return calls;
 }
