@@ -11,16 +11,19 @@ void ConvertChosenFolder(WindowPlatform& platform, FileSystem& fileSystem) {
     const std::optional<std::string> folder = platform.ChooseFolder(kChooseFolderInstruction);
     if (!folder) return;
     if (namesCaseSensitiveSystemRoot(*folder)) {
-      platform.ShowMessageBox(kRootRefused);
+      platform.ShowMessageBox(kRootRefused, BoxIcon::None);
       return;
     }
     platform.SetFolderLabel(folderLabelFor(*folder));
     WindowReport report(platform);
     LowerCaseFolderTreeCheckingAndroidNames(*folder, report, report, fileSystem);
-    platform.ShowMessageBox(kConversionDone);
-    if (!report.empty()) platform.ShowMessageBox(report.text());
+    platform.ShowMessageBox(kConversionDone, BoxIcon::None);
+    // A warning when an entry kept its name; information when every entry
+    // has its new one and the report only lists names and folders.
+    if (!report.empty())
+      platform.ShowMessageBox(report.text(), report.entriesKept() ? BoxIcon::Warning : BoxIcon::Information);
   } catch (...) {
-    platform.ShowMessageBox(kCommandFailed);
+    platform.ShowMessageBox(kCommandFailed, BoxIcon::None);
   }
 }
 

@@ -8,6 +8,10 @@
 
 namespace rescase::ui {
 
+// The icon a box shows: none for the window's short notes, information or a
+// warning for a report, as its content is.
+enum class BoxIcon { None, Information, Warning };
+
 class WindowPlatform {
  public:
   virtual ~WindowPlatform() = default;
@@ -21,8 +25,8 @@ class WindowPlatform {
   virtual void SetFolderLabel(std::string_view text) = 0;
 
   // A modal box centred on the screen, captioned with the program's name,
-  // with one "OK" button; returns when the user has closed it.
-  virtual void ShowMessageBox(std::string_view text) = 0;
+  // with one "OK" button and `icon`; returns when the user has closed it.
+  virtual void ShowMessageBox(std::string_view text, BoxIcon icon) = 0;
 
   // Runs every window event already queued and returns without waiting.
   virtual void ProcessPendingEvents() = 0;

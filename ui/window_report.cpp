@@ -4,7 +4,7 @@
 
 namespace rescase::ui {
 
-void WindowReport::LevelFailed(std::string_view, std::string_view) { platform_.ShowMessageBox(kPartialFailure); }
+void WindowReport::LevelFailed(std::string_view, std::string_view) { platform_.ShowMessageBox(kPartialFailure, BoxIcon::None); }
 
 void WindowReport::EntryRefused(const Refusal& refusal) {
   ++refusedCount_;

@@ -32,6 +32,9 @@ class WindowReport final : public WalkListener, public AndroidProblemListener {
   void EntryRecovered(std::string_view folderText, std::string_view temporaryName,
                       std::string_view finalName) override;
 
+  // Whether an entry kept a name the user did not ask for.
+  bool entriesKept() const { return refusedCount_ > 0; }
+
   // Whether there is anything to report.
   bool empty() const {
     return refusedCount_ == 0 && skippedCount_ == 0 && androidProblemCount_ == 0 && recoveredCount_ == 0;

@@ -3,6 +3,10 @@
 set(RESCASE_COPYRIGHT "Copyright © 2026 ${RESCASE_MAKER_NAME}" CACHE STRING
     "The copyright line of the Windows programs' version resources")
 
+# What Explorer, the Start menu and the installer say each program is.
+set(RESCASE_WINDOW_DESCRIPTION "rescase, lower-case names for Android resource folders")
+set(RESCASE_CLI_DESCRIPTION "rescase-cli, lower-case names for Android resource folders on the command line")
+
 # rescase_version_resource(<target> <description>): adds to the program
 # <target> a version resource that names it <target>.exe and describes it.
 function(rescase_version_resource target description)

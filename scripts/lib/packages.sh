@@ -42,8 +42,9 @@ CORE_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev)
 # parser to read its output back.
 CLI_PACKAGES=(nlohmann-json3-dev)
 
-# What the window needs to build, show its Chinese texts and render its icon.
-UI_PACKAGES=(qt6-base-dev qt6-qpa-plugins fonts-wqy-microhei librsvg2-bin)
+# What the window needs to build, show its Chinese texts (Qt's own chooser
+# and boxes too) and render its icon.
+UI_PACKAGES=(qt6-base-dev qt6-qpa-plugins fonts-wqy-microhei qt6-translations-l10n librsvg2-bin)
 
 # What configuring and building the default preset needs, every test
 # program included, and what opening the window needs: scripts/run. gzip
@@ -72,15 +73,19 @@ SCREENSHOT_PACKAGES=(xvfb xauth x11-utils imagemagick)
 # cross compiler, 64- and 32-bit Wine (wine32 from i386 multiarch, over
 # 1 GiB), the icon's tools, the Chinese font that the prefix links, and a
 # virtual X display for the window's tests.
+# The packaging tests of the Windows builds make the zip and the MSI
+# (msitools' wixl), sign them with a throwaway certificate (openssl,
+# osslsigncode) and install them under Wine, where pgrep sees the window start.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine wine64 wine32:i386
-                  librsvg2-bin imagemagick fonts-wqy-microhei xvfb xauth)
+                  librsvg2-bin imagemagick fonts-wqy-microhei xvfb xauth wixl msitools osslsigncode openssl procps)
 
 # What scripts/bench needs beyond the build: the peers it times and GNU
 # time for peak memory.
 BENCH_PACKAGES=(python3 findutils time)
 
-# What scripts/package needs beyond the Debian package for the Windows zips:
-# the -posix MinGW-w64 compilers and their binutils, and ImageMagick for the
-# programs' .ico.
+# What scripts/package needs beyond the Debian package for the Windows zips
+# and installers: the -posix MinGW-w64 compilers and their binutils,
+# ImageMagick for the programs' .ico, wixl for the MSI and osslsigncode for
+# the signatures.
 WINDOWS_ZIP_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
-                      imagemagick)
+                      imagemagick wixl osslsigncode)

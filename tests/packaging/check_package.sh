@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build tree and checks it the way Debian
-# does: lintian finds no errors, it holds exactly the files a user needs, and
+# does: lintian shows nothing (no error, no warning), it holds exactly the files a user needs, and
 # rescase-cli runs from a scratch root the package was unpacked into.
 # usage: check_package.sh BUILD_DIR APP_ID VERSION
 set -euo pipefail
@@ -24,8 +24,9 @@ expected="./usr/bin/rescase
 ./usr/share/icons/hicolor/64x64/apps/$app_id.png
 ./usr/share/icons/hicolor/scalable/apps/$app_id.svg
 ./usr/share/man/man1/rescase-cli.1.gz
+./usr/share/man/man1/rescase.1.gz
 ./usr/share/metainfo/$app_id.metainfo.xml"
-actual=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
+actual=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | LC_ALL=C sort)
 if [ "$actual" != "$expected" ]; then
   echo "the package holds other files than expected:"
   diff <(echo "$expected") <(echo "$actual") || true
@@ -36,9 +37,12 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6widgets6 libc6 fonts-wqy-microhei; do
   grep -q "$needed" <<<"$depends" || { echo "Depends lacks $needed: $depends"; exit 1; }
 done
+[ "$(dpkg-deb -f "$deb" Recommends)" = qt6-translations-l10n ] || { echo "Recommends lacks qt6-translations-l10n"; exit 1; }
 
 dpkg -x "$deb" "$work/root"
 "$work/root/usr/bin/rescase-cli" --version | grep -q "$version" || { echo "rescase-cli --version from the package failed"; exit 1; }
 
-lintian --fail-on error --tag-display-limit 0 "$deb"
+# Nothing that lintian shows by default: no error, no warning.
+tags=$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v '^running with root privileges' || true)
+[ -z "$tags" ] || { echo "lintian: $tags"; exit 1; }
 echo "package $deb: contents, dependencies, rescase-cli --version and lintian all pass"

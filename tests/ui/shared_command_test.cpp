@@ -33,6 +33,7 @@ namespace fs = std::filesystem;
 struct RecordingPlatform final : WindowPlatform {
   std::deque<std::optional<std::string>> choices;  // what the user picks, in turn; nullopt cancels
   std::vector<std::string> instructions, labels, boxes;
+  std::vector<BoxIcon> icons;  // one per box
   int pumpCalls = 0;
   std::function<void()> onPump;
 
@@ -44,7 +45,10 @@ struct RecordingPlatform final : WindowPlatform {
     return choice;
   }
   void SetFolderLabel(std::string_view text) override { labels.emplace_back(text); }
-  void ShowMessageBox(std::string_view text) override { boxes.emplace_back(text); }
+  void ShowMessageBox(std::string_view text, BoxIcon icon) override {
+    boxes.emplace_back(text);
+    icons.push_back(icon);
+  }
   void ProcessPendingEvents() override {
     ++pumpCalls;
     if (onPump) onPump();
@@ -126,6 +130,9 @@ TEST(ConvertChosenFolder, ReportsEachRepositoryFolderAndBuildFileItLeftAloneAfte
         collision ? "1 个条目保留了原来的名称：\n" + text(temp / "A.PNG") + "\n    已有另一个条目名为“a.png”\n\n" : "";
     const std::string skips = "1 个条目未作改动：\n" + text(temp / "Lib" / ".git") + "\n    版本库自身的文件不会被重命名";
     EXPECT_THAT(platform.boxes, ElementsAre(kConversionDone, refusals + skips));
+    // A warning only where an entry kept its name.
+    EXPECT_THAT(platform.icons,
+                ElementsAre(BoxIcon::None, collision ? BoxIcon::Warning : BoxIcon::Information));
     EXPECT_TRUE(fs::exists(temp / "lib" / ".git" / "HEAD"));
   }
   // A project's build file, outside its resource folders, beside the repository.

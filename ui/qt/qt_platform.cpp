@@ -8,10 +8,10 @@
 
 #include "ui/qt/choose_folder.h"
 
-void ShowMessageBox(const QString& text) {
+void ShowMessageBox(const QString& text, QMessageBox::Icon icon) {
   // No parent: Qt centres a box over its parent, and this one belongs in the
   // middle of the screen. Without a parent exec() makes it application modal.
-  QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok);
+  QMessageBox box(icon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok);
   box.exec();
 }
 
@@ -26,6 +26,11 @@ void QtPlatform::SetFolderLabel(std::string_view text) {
   folderLabel_.adjustSize();
 }
 
-void QtPlatform::ShowMessageBox(std::string_view text) { ::ShowMessageBox(fromUtf8(text)); }
+void QtPlatform::ShowMessageBox(std::string_view text, rescase::ui::BoxIcon icon) {
+  using rescase::ui::BoxIcon;
+  ::ShowMessageBox(fromUtf8(text), icon == BoxIcon::Warning       ? QMessageBox::Warning
+                                   : icon == BoxIcon::Information ? QMessageBox::Information
+                                                                  : QMessageBox::NoIcon);
+}
 
 void QtPlatform::ProcessPendingEvents() { QCoreApplication::processEvents(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 
 #include "ui/window_platform.h"
@@ -8,8 +9,8 @@ class QLabel;
 class QWidget;
 
 // A modal box centred on the screen, captioned with the application's name,
-// with one "OK" button; returns when the user has closed it.
-void ShowMessageBox(const QString& text);
+// with one "OK" button and `icon`; returns when the user has closed it.
+void ShowMessageBox(const QString& text, QMessageBox::Icon icon);
 
 // What the convert command needs of Qt: the chooser owned by the form, the
 // form's folder label, the message box, and Qt's event pump, which keeps the
@@ -20,7 +21,7 @@ class QtPlatform final : public rescase::ui::WindowPlatform {
 
   std::optional<std::string> ChooseFolder(std::string_view instruction) override;
   void SetFolderLabel(std::string_view text) override;
-  void ShowMessageBox(std::string_view text) override;
+  void ShowMessageBox(std::string_view text, rescase::ui::BoxIcon icon) override;
   void ProcessPendingEvents() override;
 
  private:

@@ -83,7 +83,11 @@ class Win32Platform final : public ui::WindowPlatform {
     return windows::utf8FromWide(*folder);  // the walk takes UTF-8 on every platform
   }
   void SetFolderLabel(std::string_view text) override { form_.SetFolderLabel(Wide(text).c_str()); }
-  void ShowMessageBox(std::string_view text) override { win32::ShowMessageBox(Wide(text)); }
+  void ShowMessageBox(std::string_view text, ui::BoxIcon icon) override {
+    win32::ShowMessageBox(Wide(text), icon == ui::BoxIcon::Warning       ? MB_ICONWARNING
+                                      : icon == ui::BoxIcon::Information ? MB_ICONINFORMATION
+                                                                         : 0);
+  }
   void ProcessPendingEvents() override { pump_.RunPending(); }
 
  private:

@@ -139,6 +139,8 @@ class ConvertCommandTest : public QObject {
     QVERIFY(fs::exists(temp / "free.png"));
     QCOMPARE(driver_->texts().size(), 2);
     QCOMPARE(driver_->texts().front(), kDone);
+    QCOMPARE(driver_->boxes.front().icon, QMessageBox::NoIcon);
+    QCOMPARE(driver_->boxes.back().icon, QMessageBox::Warning);
     // A count, then each listed entry's path with its reason below it.
     const QStringList lines = driver_->texts().back().split('\n');
     QCOMPARE(lines.front(), QStringLiteral("%1 个条目保留了原来的名称：").arg(collisions));
@@ -166,6 +168,7 @@ class ConvertCommandTest : public QObject {
     QCOMPARE(driver_->texts(), (QStringList{kDone, QStringLiteral("1 个名称仍会使 Android 构建失败：\n%1\n"
                                                                   "    含有不允许的字符“-”（只能用 a-z、0-9 和 _）")
                                                        .arg(path)}));
+    QCOMPARE(driver_->boxes.back().icon, QMessageBox::Information);  // every entry has its new name
   }
 
   void refusesTheRootOfTheSystem_data() {

@@ -4,6 +4,7 @@
 // runs (the dialog's own, or the walk's pump) and acts on it there.
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -20,6 +21,7 @@ struct ShownBox {
   QString caption;
   QStringList buttons;
   bool centredOnScreen = false;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
 };
 
 class ModalDriver {
@@ -32,8 +34,9 @@ class ModalDriver {
   // Answers to the folder choosers in the order they open: a folder to
   // choose, or nullopt to cancel.
   std::deque<std::optional<QString>> choices;
-  // The folder each chooser showed when it opened.
+  // The folder each chooser showed when it opened, and its buttons.
   QStringList chooserFolders;
+  QStringList chooserButtons;
   std::vector<ShownBox> boxes;
   // Modal widgets the test had no answer for; they are closed.
   QStringList unexpected;
@@ -68,6 +71,9 @@ class ModalDriver {
 
   void answer(QFileDialog& chooser) {
     chooserFolders << chooser.directory().absolutePath();
+    chooserButtons.clear();
+    if (auto* buttons = chooser.findChild<QDialogButtonBox*>())
+      for (QAbstractButton* button : buttons->buttons()) chooserButtons << button->text();
     if (choices.empty() || !choices.front()) {
       if (choices.empty()) unexpected << QStringLiteral("a chooser");
       else choices.pop_front();
@@ -80,7 +86,7 @@ class ModalDriver {
   }
 
   void answer(QMessageBox& box) {
-    ShownBox shown{box.text(), box.windowTitle(), {}, false};
+    ShownBox shown{box.text(), box.windowTitle(), {}, false, box.icon()};
     for (QAbstractButton* button : box.buttons()) shown.buttons << button->text();
     const QPoint offCentre = box.frameGeometry().center() - box.screen()->availableGeometry().center();
     shown.centredOnScreen = offCentre.manhattanLength() <= 2;

@@ -449,6 +449,21 @@ TEST_F(Form1Test, ConvertsTheChosenTreeAndShowsItsPath) {
   EXPECT_TRUE(box.centredOnScreen);
 }
 
+// A report that only lists names shows the system's information icon; the
+// completion box none.
+TEST_F(Form1Test, TheReportOfNamesShowsTheInformationIcon) {
+  TempFolder temp;
+  touch(temp / "Res" / "Drawable" / "Bad-Name.PNG", "bad");
+  driver_.choices = {temp / "Res"};
+
+  SendMessageW(form_.btn_selectFolder, BM_CLICK, 0, 0);
+
+  ASSERT_EQ(driver_.boxes.size(), 2u);
+  EXPECT_EQ(driver_.boxes[0].icon, nullptr);
+  EXPECT_THAT(driver_.boxes[1].text, testing::StartsWith("1 个名称仍会使 Android 构建失败："));
+  EXPECT_EQ(driver_.boxes[1].icon, LoadIconW(nullptr, IDI_INFORMATION));
+}
+
 TEST_F(Form1Test, CancellingTheChooserChangesNothing) {
   TempFolder temp;
   touch(temp / "Sub" / "A.PNG", "a");
