@@ -110,11 +110,12 @@ class CommandLineListener final : public WalkListener, public AndroidProblemList
       report_.folderSkipped(path, reason);
     }
     std::sort(androidProblems_.begin(), androidProblems_.end(), [](const AndroidProblem& a, const AndroidProblem& b) {
-      return std::tie(a.path, a.reason, a.detail) < std::tie(b.path, b.reason, b.detail);
+      return std::tie(a.path, a.reason, a.detail, a.other) < std::tie(b.path, b.reason, b.detail, b.other);
     });
     for (const AndroidProblem& problem : androidProblems_) {
       const AndroidWords words = describe(problem);
-      lines_.batch({"android: ", problem.path, ": ", words.before, problem.detail, words.after});
+      lines_.batch({"android: ", problem.path, ": ", words.before, problem.detail, words.after, problem.other,
+                    words.afterOther});
       report_.androidProblem(problem);
     }
   }
