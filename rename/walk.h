@@ -125,7 +125,9 @@ std::string_view folderNameOf(std::string_view folderText);
 // are skipped: renaming anything there would break the repository.
 // A folder that cannot be listed is passed over as empty and reported as a
 // refusal; a fault inside one level ends that level, and the rest of the
-// tree is still converted.
+// tree is still converted. Depth is bounded by nothing but descriptors, one
+// for each open level: where they run out, the level that cannot be opened
+// is a failed level. Memory grows with the depth, not with the entries.
 WalkSummary LowerCaseFolderTree(std::string_view folderPath, WalkListener& listener,
                                 FileSystem& fileSystem = nativeFileSystem());
 
