@@ -23,6 +23,7 @@ class ForwardingListing : public FolderListing {
     return real_->moveUp(folder, name, newName);
   }
   bool removeEmptyFolder(const Entry& folder) override { return real_->removeEmptyFolder(folder); }
+  std::string identify(const Entry& entry) override { return real_->identify(entry); }
 
  private:
   std::unique_ptr<FolderListing> real_;
