@@ -17,6 +17,9 @@
 
 #include "android/names.h"
 
+#include <filesystem>
+#include <system_error>
+#include <unordered_map>
 #include <utility>
 
 #include "rename/listener_fan_out.h"
@@ -25,6 +28,20 @@ namespace rescase {
 namespace {
 
 constexpr std::string_view kRootName = "res";
+// No key is ever this: a key begins with a type.
+constexpr std::string_view kNotRead = "/";
+
+// What a link or an entry of unknown kind leads to, followed to its end as
+// the build follows it; paths in UTF-8, which Windows does not take for
+// granted.
+std::filesystem::file_type typeAt(std::string_view folderText, std::string_view name) {
+  std::string path;
+  path.reserve(folderText.size() + name.size());
+  path.append(folderText).append(name);
+  std::error_code error;
+  return std::filesystem::status(std::u8string_view(reinterpret_cast<const char8_t*>(path.data()), path.size()), error)
+      .type();
+}
 
 }  // namespace
 
@@ -40,6 +57,26 @@ struct AndroidNameCheck::Waiting {
 // One open folder, and the problems that wait for its final name, each list
 // by what makes its problems hold.
 struct AndroidNameCheck::Level {
+  // A file the build reads in a resource folder: its final name, and the
+  // name it was listed with where the walk renamed it.
+  struct File {
+    std::string name, oldName;
+  };
+  // The resources of one type and configuration met in a folder that may
+  // be a root: the folders that hold them, under their final names, and
+  // each resource by its name with its first file: that file's folder
+  // among them, its final name, and the resource it was before the walk
+  // (empty: the same, kNotRead: none). Names are short: most take no room
+  // of their own.
+  struct Group {
+    struct First {
+      std::size_t folder;
+      std::string name, oldKey;
+    };
+    std::vector<std::string> folders;
+    std::unordered_map<std::string, First> resources;
+  };
+
   // A folder that is a root if it ends as "res"; the chosen folder, which
   // keeps its name, may be one by what it holds.
   bool mayBeRoot = false;
@@ -57,6 +94,14 @@ struct AndroidNameCheck::Level {
   std::vector<Waiting> ifRoot;
   // From roots further down, which hold whatever its name.
   std::vector<Waiting> below;
+
+  // Of a resource folder whose type keys resources by name, by either of
+  // its names: its files, until its final name is known.
+  bool holdsFileResources = false;
+  std::vector<File> files;
+  // Of a folder that may be a root: the resources of the folders left so
+  // far, by type and configuration ("drawable-hdpi-v4").
+  std::unordered_map<std::string, Group> groups;
 };
 
 AndroidNameCheck::AndroidNameCheck(AndroidProblemListener& problems) : problems_(problems) {}
@@ -68,8 +113,10 @@ void AndroidNameCheck::WalkStarted(std::string_view folderText) {
   chosenFolderText_ = folderText;
   // The chosen folder keeps its name.
   chosenFolderIsRoot_ = folderNameOf(chosenFolderText_) == kRootName;
+  settingReported_ = false;
   levels_.clear();
   levels_.emplace_back().mayBeRoot = true;
+  if (chosenFolderIsRoot_) rootFound({});
 }
 
 void AndroidNameCheck::FolderEntered(std::string_view, const FolderNames& names) {
@@ -81,14 +128,50 @@ void AndroidNameCheck::FolderEntered(std::string_view, const FolderNames& names)
   if (!inRoot) return;
   level.wantedName = names.wanted;
   if (names.otherwise != names.wanted) level.otherName = names.otherwise;
+  level.holdsFileResources =
+      AndroidRules::holdsFileResources(level.wantedName) || AndroidRules::holdsFileResources(level.otherName);
 }
 
-void AndroidNameCheck::EntryFinished(std::string_view, std::string_view finalName) {
-  // An entry directly inside a root is judged only if it is a folder; those
-  // that the walk does not enter are a repository's own, which the build
-  // skips by name.
+void AndroidNameCheck::EntryRenamed(std::string_view folderText, std::string_view oldName, std::string_view newName) {
+  const Level& level = levels_.back();
+  if (!level.inRoot && !level.mayBeRoot) return;
+  renamedIn_.assign(folderText);
+  renamedFrom_.assign(oldName);
+  renamedTo_.assign(newName);
+}
+
+// How the build reads an entry that the walk does not enter.
+AndroidNameCheck::Read AndroidNameCheck::readAs(std::string_view folderText, std::string_view finalName,
+                                                Entry::Kind kind) const {
+  switch (kind) {
+    case Entry::Kind::File: return Read::AsFile;
+    case Entry::Kind::Folder: return Read::AsFolder;
+    case Entry::Kind::Other: return Read::Not;
+    case Entry::Kind::Link:
+    case Entry::Kind::Unknown: break;
+  }
+  std::filesystem::file_type type = typeAt(folderText, finalName);
+  if (type == std::filesystem::file_type::not_found && finalName == renamedTo_ && folderText == renamedIn_)
+    type = typeAt(folderText, renamedFrom_);
+  switch (type) {
+    case std::filesystem::file_type::regular: return Read::AsFile;
+    case std::filesystem::file_type::directory: return Read::AsFolder;
+    default: return Read::Not;
+  }
+}
+
+void AndroidNameCheck::EntryFinished(std::string_view folderText, std::string_view finalName, Entry::Kind kind) {
+  // Directly inside a root the build reads folders only: the files there
+  // are a repository's own.
   Level& level = levels_.back();
-  if (!level.inRoot) return;
+  if (!level.inRoot && !level.mayBeRoot) return;
+  const Read read = readAs(folderText, finalName, kind);
+  if (level.mayBeRoot && read == Read::AsFolder) resourceFolderNamed(finalName);
+  if (!level.inRoot || read != Read::AsFile) return;
+  if (level.holdsFileResources) {
+    const bool renamed = finalName == renamedTo_ && folderText == renamedIn_;
+    level.files.push_back({std::string(finalName), renamed ? renamedFrom_ : std::string()});
+  }
   if (std::optional<AndroidProblem> problem = rules_->judgeResourceFile(level.wantedName, finalName))
     level.ifWantedName.push_back(std::move(*problem));
   if (!level.otherName.empty())
@@ -100,20 +183,88 @@ void AndroidNameCheck::FolderLeft(std::string_view, std::string_view finalName) 
   Level left = std::move(levels_.back());
   levels_.pop_back();
   if (left.inRoot) {
-    if (levels_.size() == 1 && !chosenFolderIsRoot_ && AndroidRules::beginsWithResourceType(finalName))
-      chosenFolderIsRoot();
     // A folder that ends with neither name was stranded under a temporary
     // one, which is hidden: the build skips it and everything in it.
-    std::vector<AndroidProblem>* files = finalName == left.wantedName ? &left.ifWantedName
+    std::vector<AndroidProblem>* files = finalName == left.wantedName   ? &left.ifWantedName
                                          : finalName == left.otherName ? &left.ifOtherName
-                                                                       : nullptr;
+                                                                         : nullptr;
     if (files && !files->empty()) passUp({{}, std::move(*files)}, finalName, true);
-    if (std::optional<AndroidProblem> problem = rules_->judgeResourceFolder(finalName))
-      keep({{}, {std::move(*problem)}}, true);
+    if (!left.files.empty()) findDuplicates(left, finalName);
+    resourceFolderNamed(finalName);
   }
-  if (finalName == kRootName)
+  if (finalName == kRootName) {
+    rootFound(finalName);
     for (Waiting& waiting : left.ifRoot) passUp(std::move(waiting), finalName, false);
+  }
   for (Waiting& waiting : left.below) passUp(std::move(waiting), finalName, false);
+}
+
+// A folder directly inside the innermost level's folder, which may be a
+// root, under its final name.
+void AndroidNameCheck::resourceFolderNamed(std::string_view finalName) {
+  if (levels_.size() == 1 && !chosenFolderIsRoot_ && AndroidRules::beginsWithResourceType(finalName))
+    chosenFolderIsRoot();
+  if (std::optional<AndroidProblem> problem = rules_->judgeResourceFolder(finalName))
+    keep({{}, {std::move(*problem)}}, true);
+}
+
+// The files of the resource folder `folder`, left under `finalName`, against
+// the resources met before them in its root, the innermost level's folder.
+void AndroidNameCheck::findDuplicates(const Level& folder, std::string_view finalName) {
+  const std::optional<std::string> group = rules_->resourceGroupOf(finalName);
+  if (!group) return;
+  const std::string_view listedName = folder.otherName.empty() ? folder.wantedName : folder.otherName;
+  const bool folderRenamed = listedName != finalName;
+  const std::optional<std::string> oldGroup = folderRenamed ? rules_->resourceGroupOf(listedName) : group;
+  // The resource a file was before the walk, as a Group's First holds it.
+  const auto oldKeyOf = [&](const Level::File& file) -> std::string {
+    if (!folderRenamed && file.oldName.empty()) return {};
+    const std::string_view oldName = file.oldName.empty() ? file.name : file.oldName;
+    if (!oldGroup || !rules_->readsFile(oldName)) return std::string(kNotRead);
+    std::string key = *oldGroup + '/';
+    key += AndroidRules::resourceNameOf(oldName);
+    return key;
+  };
+  Level::Group& seen = levels_.back().groups[*group];
+  const std::size_t folderIndex = seen.folders.size();
+  seen.folders.emplace_back(finalName);
+  std::vector<AndroidProblem> duplicates;
+  for (const Level::File& file : folder.files) {
+    if (!rules_->readsFile(file.name)) continue;
+    const auto [first, isFirst] = seen.resources.try_emplace(std::string(AndroidRules::resourceNameOf(file.name)));
+    if (isFirst) {
+      first->second = {folderIndex, file.name, oldKeyOf(file)};
+      continue;
+    }
+    std::string key = *group + '/' + first->first;
+    const auto wasOnce = [&](const std::string& old) -> std::string_view { return old.empty() ? key : old; };
+    const std::string oldKey = oldKeyOf(file);
+    const bool before = wasOnce(oldKey) != kNotRead && wasOnce(oldKey) == wasOnce(first->second.oldKey);
+    std::string path = std::string(finalName) + kSeparator + file.name;
+    std::string other = seen.folders[first->second.folder] + kSeparator + first->second.name;
+    duplicates.push_back({std::move(path), AndroidReason::DuplicateResource, std::move(key), std::move(other), !before});
+  }
+  if (!duplicates.empty()) keep({{}, std::move(duplicates)}, true);
+}
+
+// The root `rootName` of the innermost level's folder, or the chosen folder
+// when there is no name: a setting the build stops on is reported there,
+// once a walk.
+void AndroidNameCheck::rootFound(std::string_view rootName) {
+  if (settingReported_ || !rules_->settingProblem()) return;
+  settingReported_ = true;
+  AndroidProblem problem = *rules_->settingProblem();
+  if (rootName.empty()) {
+    sending_.path.assign(folderPathOf(chosenFolderText_));
+    sending_.reason = problem.reason;
+    sending_.detail.assign(problem.detail);
+    sending_.other.clear();
+    sending_.afterLowerCasing = false;
+    problems_.AndroidProblemFound(sending_);
+    return;
+  }
+  problem.path.assign(rootName);
+  keep({{}, {std::move(problem)}}, false);
 }
 
 // Problems below the folder `folderName` of the innermost level's folder.
@@ -136,6 +287,7 @@ void AndroidNameCheck::keep(Waiting&& waiting, bool ifRoot) {
 
 void AndroidNameCheck::chosenFolderIsRoot() {
   chosenFolderIsRoot_ = true;
+  rootFound({});
   for (Waiting& waiting : levels_.front().ifRoot) send(waiting);
   levels_.front().ifRoot.clear();
 }
@@ -145,6 +297,9 @@ void AndroidNameCheck::send(Waiting& waiting) {
     sending_.path.assign(chosenFolderText_).append(waiting.folder).append(problem.path);
     sending_.reason = problem.reason;
     sending_.detail.assign(problem.detail);
+    sending_.other.clear();
+    if (!problem.other.empty()) sending_.other.assign(chosenFolderText_).append(waiting.folder).append(problem.other);
+    sending_.afterLowerCasing = problem.afterLowerCasing;
     problems_.AndroidProblemFound(sending_);
   }
 }

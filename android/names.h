@@ -4,15 +4,19 @@
 // stop a build, and renames nothing further: fixing them is the user's call.
 //
 // Judged are the names where the build reads resources, as the build has
-// them: in a resource root, each folder directly inside, and each file
-// directly inside such a folder. A resource root is a folder named "res" at
+// them: in a resource root, each folder directly inside (a link to a folder
+// too, which the build follows and the walk does not), and each file
+// directly inside such a folder (a link to a file too; not a broken link, a
+// FIFO, a socket or a device, which the build passes over). A resource root is a folder named "res" at
 // any depth, or the chosen folder itself when a folder directly inside it
 // begins with a resource type (a folder of exported art, with drawable-hdpi
 // and mipmap-xxhdpi in it). Nothing deeper is judged, nor a folder named like
 // a type anywhere else: a whole app repository holds java/.../layout and
 // assets/raw, which the build never reads as resources. Every name is
 // judged under its final name, after the walk's rename or refusal: a "Res"
-// that could not become "res" is no root. What the build makes of a name in
+// that could not become "res" is no root. So are pairs of files that are
+// one resource (android/rules.h), in one root: a pair that only the walk's
+// names make is reported too, and said to be so. What the build makes of a name in
 // its place is AndroidRules' business (android/rules.h).
 
 #include <optional>
@@ -39,7 +43,8 @@ class AndroidProblemListener {
 // A walk's listener that judges the names on the way and tells `problems`
 // what it finds; it hears one walk, and then the next, with the rules as the
 // environment sets them when each starts. Memory grows with the problems that
-// wait for their folders' final names, not with the entries.
+// wait for their folders' final names and with the resources of the roots
+// still open, not with the entries of the whole tree.
 class AndroidNameCheck final : public WalkListener {
  public:
   explicit AndroidNameCheck(AndroidProblemListener& problems);
@@ -48,12 +53,18 @@ class AndroidNameCheck final : public WalkListener {
   void WalkStarted(std::string_view folderText) override;
   void FolderEntered(std::string_view folderText, const FolderNames& names) override;
   void FolderLeft(std::string_view folderText, std::string_view finalName) override;
-  void EntryFinished(std::string_view folderText, std::string_view finalName) override;
+  void EntryFinished(std::string_view folderText, std::string_view finalName, Entry::Kind kind) override;
+  void EntryRenamed(std::string_view folderText, std::string_view oldName, std::string_view newName) override;
 
  private:
   struct Waiting;
   struct Level;
+  enum class Read { AsFile, AsFolder, Not };
 
+  Read readAs(std::string_view folderText, std::string_view finalName, Entry::Kind kind) const;
+  void resourceFolderNamed(std::string_view finalName);
+  void findDuplicates(const Level& folder, std::string_view finalName);
+  void rootFound(std::string_view rootName);
   void passUp(Waiting&& waiting, std::string_view folderName, bool ifRoot);
   void keep(Waiting&& waiting, bool ifRoot);
   void chosenFolderIsRoot();
@@ -63,6 +74,10 @@ class AndroidNameCheck final : public WalkListener {
   std::optional<AndroidRules> rules_;
   std::string chosenFolderText_;
   bool chosenFolderIsRoot_ = false;
+  bool settingReported_ = false;
+  // The last rename heard in or directly inside a resource root: a dry run
+  // leaves the entry under its old name on disk.
+  std::string renamedIn_, renamedFrom_, renamedTo_;
   std::vector<Level> levels_;  // the chosen folder's, then one for each open folder
   AndroidProblem sending_{};   // its texts' room is used again and again
 };

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "android/unicode_letters.h"
 #include "rename/lower_case.h"
@@ -214,17 +215,147 @@ std::string_view javaLowerCase(std::string_view part, std::string& room) {
   return room;
 }
 
-}  // namespace
+// The version that a placed part implies, the build's "added API" of its
+// qualifier: 1 for those from the start.
+int impliedVersion(Slot slot, std::string_view part) {
+  switch (slot) {
+    case Slot::LayoutDirection: return 17;
+    case Slot::SmallestWidth:
+    case Slot::AvailableWidth:
+    case Slot::AvailableHeight: return 13;
+    case Slot::ScreenSize:
+    case Slot::ScreenAspect:
+    case Slot::Density: return 4;
+    case Slot::RoundScreen: return 23;
+    case Slot::WideColourGamut:
+    case Slot::HighDynamicRange: return 26;
+    case Slot::NightMode: return 8;
+    case Slot::UiMode: {
+      constexpr int kSince[] = {8, 8, 13, 16, 20, 26};  // as kUiModes
+      return kSince[std::find(std::begin(kUiModes), std::end(kUiModes), part) - std::begin(kUiModes)];
+    }
+    default: return 1;
+  }
+}
 
-std::optional<std::string_view> firstUnplacedQualifier(std::string_view qualifiers) {
+std::string decimal(std::optional<int> value) { return std::to_string(value.value_or(0)); }
+
+// A density by its bucket, in the bucket's one spelling.
+std::string_view densityName(std::string_view part) {
+  struct Bucket {
+    int value;
+    std::string_view name;
+  };
+  constexpr Bucket kBuckets[] = {{120, "ldpi"},   {140, "140dpi"},  {160, "mdpi"},    {180, "180dpi"}, {200, "200dpi"},
+                                 {213, "tvdpi"},  {220, "220dpi"},  {240, "hdpi"},    {260, "260dpi"}, {280, "280dpi"},
+                                 {300, "300dpi"}, {320, "xhdpi"},   {340, "340dpi"},  {360, "360dpi"}, {400, "400dpi"},
+                                 {420, "420dpi"}, {440, "440dpi"},  {480, "xxhdpi"},  {560, "560dpi"}, {640, "xxxhdpi"},
+                                 {65534, "anydpi"}, {65535, "nodpi"}};
+  for (const Bucket& bucket : kBuckets)
+    if (bucket.name == part) return bucket.name;
+  const std::optional<int> value = javaInt(digitsBetween(part, "", "dpi"));
+  for (const Bucket& bucket : kBuckets)
+    if (value == bucket.value) return bucket.name;
+  return part;
+}
+
+std::string asciiUpperCase(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return upper;
+}
+
+// A "b+" tag in lower case as the build prints it: the language, a script
+// of four letters in title case, a region of two or three in capitals, and
+// what follows as it is; "b+en+US" and "b+de" in the plain form, "en-rUS"
+// and "de". `region`, from an "-r" part after the tag, replaces the tag's
+// region and with it the "b+" form and the script.
+std::string languageTag(std::string_view tag, std::string_view region) {
+  std::vector<std::string_view> subtags;
+  for (std::size_t start = 2; start <= tag.size();) {
+    const std::size_t end = std::min(tag.find('+', start), tag.size());
+    subtags.push_back(tag.substr(start, end - start));
+    start = end + 1;
+  }
+  const std::string_view language = subtags[0];
+  if (!region.empty()) return std::string(language) + "-r" + std::string(region);
+  std::size_t next = 1;
+  std::string script, tagRegion;
+  if (next < subtags.size() && subtags[next].size() == 4) {
+    script = subtags[next++];
+    script[0] = asciiUpperCase(script.substr(0, 1))[0];
+  }
+  if (next < subtags.size() && (subtags[next].size() == 2 || subtags[next].size() == 3))
+    tagRegion = asciiUpperCase(subtags[next++]);
+  if (script.empty() && tagRegion.size() != 3 && next == subtags.size())
+    return tagRegion.empty() ? std::string(language) : std::string(language) + "-r" + tagRegion;
+  std::string printed = "b+" + std::string(language);
+  if (!script.empty()) printed += "+" + script;
+  if (!tagRegion.empty()) printed += "+" + tagRegion;
+  for (; next < subtags.size(); ++next) printed += "+" + std::string(subtags[next]);
+  return printed;
+}
+
+// A placed part as the build prints it, `part` in Java's lower case; empty
+// for a value that prints as nothing. The locale and the version are the
+// caller's.
+std::string printed(Slot slot, std::string_view part) {
+  switch (slot) {
+    case Slot::MobileCountryCode:
+      return javaInt(part.substr(3)).value_or(0) < 100 ? std::string() : std::string(part);
+    case Slot::MobileNetworkCode: {
+      const int code = javaInt(part.substr(3)).value_or(0);
+      if (code == 0) return {};
+      std::string digits = std::to_string(code);
+      return "mnc" + std::string(3 - std::min<std::size_t>(3, digits.size()), '0') + digits;
+    }
+    case Slot::SmallestWidth: return "sw" + decimal(javaInt(digitsBetween(part, "sw", "dp"))) + "dp";
+    case Slot::AvailableWidth: return "w" + decimal(javaInt(digitsBetween(part, "w", "dp"))) + "dp";
+    case Slot::AvailableHeight: return "h" + decimal(javaInt(digitsBetween(part, "h", "dp"))) + "dp";
+    case Slot::Density: return std::string(densityName(part));
+    case Slot::TextInput: return part == "twelvekey" ? "12key" : std::string(part);
+    case Slot::ScreenDimension: {
+      const std::size_t x = part.find('x');
+      const int first = javaInt(part.substr(0, x)).value_or(0), second = javaInt(part.substr(x + 1)).value_or(0);
+      return std::to_string(std::max(first, second)) + "x" + std::to_string(std::min(first, second));
+    }
+    default: return std::string(part);
+  }
+}
+
+// Places every part in its slot, as the build does; with `normalised`,
+// prints them back into it. The part where the build stops, or none.
+std::optional<std::string_view> placeQualifiers(std::string_view qualifiers, std::string* normalised) {
   std::string room;  // a part's lower case; allocates only for parts longer than any short string
   int open = 0;  // the first slot still open
   bool afterLanguage = false;
+  std::string language;  // of the locale slot, lower case, until its region is known
+  std::optional<int> version;
+  int implied = 1;
+  const auto add = [&](std::string_view segment) {
+    if (segment.empty()) return;
+    if (!normalised->empty()) *normalised += '-';
+    *normalised += segment;
+  };
+  const auto endLocale = [&](std::string_view region) {
+    if (language.empty()) return;
+    add(language.starts_with("b+") ? languageTag(language, region)
+        : region.empty()           ? language
+                                   : language + "-r" + std::string(region));
+    language.clear();
+  };
+  if (normalised) normalised->clear();
   for (std::size_t start = 0; start <= qualifiers.size();) {
     const std::size_t end = std::min(qualifiers.find('-', start), qualifiers.size());
     const std::string_view part = qualifiers.substr(start, end - start);
     start = end + 1;
-    if (std::exchange(afterLanguage, false) && isRegion(part)) continue;
+    if (std::exchange(afterLanguage, false) && isRegion(part)) {
+      // Java upper-cases the region; a letter beyond ASCII keeps its case here.
+      if (normalised) endLocale(asciiUpperCase(part.substr(1)));
+      continue;
+    }
+    if (normalised) endLocale({});
     if (part.empty()) return part;  // no slot takes one
     const std::string_view lowered = javaLowerCase(part, room);
     int slot = open;
@@ -232,8 +363,32 @@ std::optional<std::string_view> firstUnplacedQualifier(std::string_view qualifie
     if (slot == kSlotCount) return part;
     open = slot + 1;
     afterLanguage = Slot(slot) == Slot::Locale;
+    if (!normalised) continue;
+    implied = std::max(implied, impliedVersion(Slot(slot), lowered));
+    if (Slot(slot) == Slot::Locale)
+      language = lowered;
+    else if (Slot(slot) == Slot::PlatformVersion)
+      version = javaInt(lowered.substr(1));
+    else
+      add(printed(Slot(slot), lowered));
   }
+  if (!normalised) return std::nullopt;
+  endLocale({});
+  if (implied > 1 && version.value_or(0) < implied) version = implied;
+  if (version) add("v" + std::to_string(*version));
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string_view> firstUnplacedQualifier(std::string_view qualifiers) {
+  return placeQualifiers(qualifiers, nullptr);
+}
+
+std::optional<std::string> normalisedQualifiers(std::string_view qualifiers) {
+  std::string normalised;
+  if (placeQualifiers(qualifiers, &normalised)) return std::nullopt;
+  return normalised;
 }
 
 }  // namespace rescase

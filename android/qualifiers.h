@@ -7,6 +7,7 @@
 // its region. Any qualifier goes with any type.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace rescase {
@@ -14,5 +15,14 @@ namespace rescase {
 // `qualifiers` is the folder's name after its type and the "-" that follows
 // it. The part where the build stops, or none when it places every part.
 std::optional<std::string_view> firstUnplacedQualifier(std::string_view qualifiers);
+
+// The qualifiers as the build's merge prints them back once it has placed
+// them, where two folders that are one configuration have one text: each
+// value in its one spelling (case, leading zeros, "480dpi" as "xxhdpi",
+// "b+en+US" as "en-rUS", codes that print as nothing left out), and the
+// version raised to the highest that a qualifier implies ("hdpi" implies
+// v4, "night" v8, "sw600dp" v13). Empty for none; no text when a part is
+// unplaced.
+std::optional<std::string> normalisedQualifiers(std::string_view qualifiers);
 
 }  // namespace rescase

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <span>
 
+#include "android/java_case.h"
 #include "android/qualifiers.h"
 #include "rename/lower_case.h"
 
@@ -54,10 +55,6 @@ constexpr std::array<std::string_view, 54> kJavaKeywords = {
 static_assert(std::is_sorted(kJavaKeywords.begin(), kJavaKeywords.end()));
 constexpr std::size_t kLongestJavaKeyword = std::string_view("synchronized").size();
 
-bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && equalsIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
-}
-
 // The type that a folder's first word names; the build tells types apart by
 // case, so a folder whose rename was refused ("Drawable") has none.
 const ResourceType* typeNamed(std::string_view word) {
@@ -76,13 +73,16 @@ const ResourceType* resourceTypeOf(std::string_view folderName) {
 std::size_t extensionStart(const ResourceType& type, std::string_view name) {
   constexpr std::string_view kNinePatch = ".9.png";
   if (type.takesImages && name.size() > kNinePatch.size() && lowerCase(name.back()) == 'g' &&
-      endsWithIgnoringCase(name, kNinePatch))
+      javaEndsWithIgnoringCase(name, kNinePatch))
     return name.size() - kNinePatch.size();
   return std::min(name.rfind('.'), name.size());
 }
 
 bool takesExtension(const ResourceType& type, std::string_view extension) {
   if (type.extensions.empty()) return true;
+  if (std::any_of(extension.begin(), extension.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    return std::any_of(type.extensions.begin(), type.extensions.end(),
+                       [&](std::string_view taken) { return javaEqualsIgnoringCase(extension, taken); });
   char lowered[8];
   if (extension.size() > sizeof lowered) return false;  // longer than any the build takes
   std::transform(extension.begin(), extension.end(), lowered, lowerCase<char>);
@@ -147,8 +147,13 @@ AndroidRules AndroidRules::fromEnvironment() {
   return patterns ? AndroidRules(patterns) : AndroidRules();
 }
 
-AndroidRules::AndroidRules(std::optional<std::string_view> ignorePatterns)
-    : ignored_(ignorePatterns.value_or(AndroidIgnoreList::kDefaultPatterns)) {}
+AndroidRules::AndroidRules(std::optional<std::string_view> ignorePatterns) {
+  if (!ignorePatterns || ignorePatterns->empty()) return;
+  if (AndroidIgnoreList::buildStopsOn(*ignorePatterns))
+    settingProblem_ = AndroidProblem{{}, AndroidReason::IgnoreSettingRejected, std::string(*ignorePatterns)};
+  else
+    ignored_ = AndroidIgnoreList(*ignorePatterns);
+}
 
 std::optional<AndroidProblem> AndroidRules::judgeResourceFolder(std::string_view folderName) const {
   if (ignored_.ignores(folderName, true)) return std::nullopt;
@@ -167,5 +172,21 @@ std::optional<AndroidProblem> AndroidRules::judgeResourceFile(std::string_view f
 }
 
 bool AndroidRules::beginsWithResourceType(std::string_view folderName) { return resourceTypeOf(folderName) != nullptr; }
+
+bool AndroidRules::holdsFileResources(std::string_view folderName) {
+  const ResourceType* type = resourceTypeOf(folderName);
+  return type && !type->namesFree;
+}
+
+std::optional<std::string> AndroidRules::resourceGroupOf(std::string_view folderName) const {
+  const ResourceType* type = resourceTypeOf(folderName);
+  if (!type || type->namesFree || ignored_.ignores(folderName, true)) return std::nullopt;
+  const std::size_t dash = folderName.find('-');
+  if (dash == std::string_view::npos) return std::string(folderName);
+  std::optional<std::string> qualifiers = normalisedQualifiers(folderName.substr(dash + 1));
+  if (!qualifiers) return std::nullopt;
+  if (qualifiers->empty()) return std::string(type->name);
+  return std::string(type->name) + '-' + *qualifiers;
+}
 
 }  // namespace rescase

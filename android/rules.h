@@ -7,7 +7,9 @@
 // - Names on the ignore list are skipped before any check, and so is all in
 //   a folder on it (android/ignore_list.h: by default hidden names, CVS,
 //   thumbs.db, picasa.ini, names ending in "~" or ".scc", and folders whose
-//   name starts with "_"; ANDROID_AAPT_IGNORE replaces the list).
+//   name starts with "_"; ANDROID_AAPT_IGNORE, unless empty, replaces the
+//   list). A setting that the build stops on is a problem of its own, and
+//   the default list applies.
 // - A folder's first word (up to the first "-") names its type, by case:
 //   anim, animator, color, drawable, font, interpolator, layout, menu,
 //   mipmap, navigation, raw, transition, values or xml. The build passes
@@ -22,10 +24,16 @@
 //   one) must suit the folder's type: drawable and mipmap take .xml and
 //   images (.png, .9.png, .jpg, .jpeg, .gif, .bmp, .webp, .avif), raw any or
 //   none, xml .xml and .xsd, font .xml, .ttf, .otf and .ttc, every other type
-//   .xml; compared without regard to case.
+//   .xml; compared without regard to case as Java compares
+//   (android/java_case.h), so "icon.gıf" is a GIF.
 // - The name without its extension starts with a letter or "_", holds only
 //   a-z, 0-9 and "_", and is no Java keyword: it becomes a field of the app's
 //   R class. In values folders the files' names are free.
+// - Each file of a folder of another type than values is one resource, by
+//   the folder's type and normalised qualifiers and the file's name up to
+//   its first "." (drawable-hdpi-v4/icon); two files of one resource in
+//   one root stop the build ("Duplicate resources"). Values files hold
+//   resources by their content, which is not read here.
 
 #include <optional>
 #include <string>
@@ -44,6 +52,13 @@ enum class AndroidReason {
   NotAResourceType,              // with a "-": the build skips it and all in it
   NotAResourceTypeReadAsValues,  // without one: the build reads its files as values XML
   InvalidQualifiers,  // detail: the first part the build cannot place, or the part out of order or repeated
+  // A file of the same resource as one met before it in the same root
+  // (other), which the build stops on; detail: the resource,
+  // "drawable-hdpi-v4/icon".
+  DuplicateResource,
+  // ANDROID_AAPT_IGNORE holds a lone "!", on which the build stops before
+  // it reads a resource; detail: the setting. Its path is a resource root's.
+  IgnoreSettingRejected,
 };
 
 struct AndroidProblem {
@@ -52,17 +67,25 @@ struct AndroidProblem {
   std::string path;
   AndroidReason reason;
   std::string detail;
+  // Of a DuplicateResource: the path of the file met before, as `path`; and
+  // whether the two are one resource only by the names the walk gives.
+  std::string other = {};
+  bool afterLowerCasing = false;
 };
 
 class AndroidRules {
  public:
   // The rules with the ignore list that the build uses here:
-  // ANDROID_AAPT_IGNORE's when it is set, even to nothing, else the build's
+  // ANDROID_AAPT_IGNORE's when it is set to something, else the build's
   // default one.
   static AndroidRules fromEnvironment();
 
-  // `ignorePatterns` in ANDROID_AAPT_IGNORE's syntax; none: the defaults.
+  // `ignorePatterns` in ANDROID_AAPT_IGNORE's syntax; none or empty: the
+  // defaults, which also apply when the build stops on the setting.
   explicit AndroidRules(std::optional<std::string_view> ignorePatterns = std::nullopt);
+
+  // The problem of a setting the build stops on, without a path; else none.
+  const std::optional<AndroidProblem>& settingProblem() const { return settingProblem_; }
 
   // A folder directly inside a resource root: its problem when the build
   // would not take it for a resource folder.
@@ -77,8 +100,22 @@ class AndroidRules {
   // tells types apart: by case.
   static bool beginsWithResourceType(std::string_view folderName);
 
+  // Of a folder directly inside a resource root whose files are resources
+  // by their names: the resource's key before the name, its type and
+  // normalised qualifiers ("drawable-hdpi-v4"). None for a values folder,
+  // one the build skips or stops on.
+  std::optional<std::string> resourceGroupOf(std::string_view folderName) const;
+  // Whether the folder's type is one whose files are resources by their
+  // names: any but values.
+  static bool holdsFileResources(std::string_view folderName);
+  // Whether the build reads the file, in a folder it reads, at all.
+  bool readsFile(std::string_view fileName) const { return !ignored_.ignores(fileName, false); }
+  // The resource's name of a file: up to its first ".".
+  static std::string_view resourceNameOf(std::string_view fileName) { return fileName.substr(0, fileName.find('.')); }
+
  private:
   AndroidIgnoreList ignored_;
+  std::optional<AndroidProblem> settingProblem_;
 };
 
 }  // namespace rescase

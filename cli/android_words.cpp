@@ -18,6 +18,12 @@ AndroidWords describe(const AndroidProblem& problem) {
     case AndroidReason::InvalidQualifiers:
       if (problem.detail.empty()) return {"the build stops on this folder: an empty qualifier (a '-' too many)", ""};
       return {"the build stops on this folder: the qualifier '", "' is unknown, out of order or repeated"};
+    case AndroidReason::DuplicateResource:
+      return {problem.afterLowerCasing ? "after lower-casing, this file is the resource '" : "this file is the resource '",
+              "', as ", " is: the build stops on it with \"Duplicate resources\""};
+    case AndroidReason::IgnoreSettingRejected:
+      return {"the build stops before it reads any resource: ANDROID_AAPT_IGNORE='",
+              "' holds a lone '!' (this check applied the default ignore list)"};
   }
   return {"unknown reason: ", ""};
 }
@@ -31,6 +37,8 @@ std::string_view reasonCode(AndroidReason reason) {
     case AndroidReason::NotAResourceType:
     case AndroidReason::NotAResourceTypeReadAsValues: return "not_a_resource_type";
     case AndroidReason::InvalidQualifiers: return "invalid_qualifiers";
+    case AndroidReason::DuplicateResource: return "duplicate_resource";
+    case AndroidReason::IgnoreSettingRejected: return "ignore_setting_rejected";
   }
   return "unknown";
 }

@@ -97,7 +97,8 @@ class CommandLineListener final : public WalkListener, public AndroidProblemList
   void AndroidProblemFound(const AndroidProblem& problem) override {
     ++androidProblems_;
     const AndroidWords words = describe(problem);
-    lines_.batch({"android: ", problem.path, ": ", words.before, problem.detail, words.after});
+    lines_.batch(
+        {"android: ", problem.path, ": ", words.before, problem.detail, words.after, problem.other, words.afterOther});
     report_.androidProblem(problem);
   }
 

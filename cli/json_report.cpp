@@ -127,6 +127,11 @@ class JsonReport final : public Report {
     writeTextField(out_, "path", problem.path);
     out_ << ", \"reason\": \"" << reasonCode(problem.reason) << "\", ";
     writeTextField(out_, "detail", problem.detail);
+    if (problem.reason == AndroidReason::DuplicateResource) {
+      out_ << ", ";
+      writeTextField(out_, "other", problem.other);
+      out_ << ", \"after_lower_casing\": " << (problem.afterLowerCasing ? "true" : "false");
+    }
     out_ << '}';
   }
 

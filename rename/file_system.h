@@ -26,9 +26,10 @@ inline constexpr bool kNamesIgnoreCase = false;
 #endif
 
 // One name as a folder listing yields it, in UTF-8. `kind` is what the listing
-// itself already says about the entry, so that most entries need no stat.
+// itself already says about the entry, so that most entries need no stat:
+// a regular file is a File, a FIFO, socket or device Other.
 struct Entry {
-  enum class Kind { Unknown, Folder, Link, Other };
+  enum class Kind { Unknown, Folder, Link, File, Other };
   std::string name;
   Kind kind = Kind::Unknown;
 };

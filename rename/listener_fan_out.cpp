@@ -46,8 +46,8 @@ void ListenerFanOut::FolderLeft(std::string_view folderText, std::string_view fi
   if (first) std::rethrow_exception(first);
 }
 
-void ListenerFanOut::EntryFinished(std::string_view folderText, std::string_view finalName) {
-  for (WalkListener* listener : listeners_) listener->EntryFinished(folderText, finalName);
+void ListenerFanOut::EntryFinished(std::string_view folderText, std::string_view finalName, Entry::Kind kind) {
+  for (WalkListener* listener : listeners_) listener->EntryFinished(folderText, finalName, kind);
 }
 
 void ListenerFanOut::EntryRecovered(std::string_view folderText, std::string_view temporaryName,

@@ -20,7 +20,7 @@ class ListenerFanOut final : public WalkListener {
   void WalkStarted(std::string_view folderText) override;
   void FolderEntered(std::string_view folderText, const FolderNames& names) override;
   void FolderLeft(std::string_view folderText, std::string_view finalName) override;
-  void EntryFinished(std::string_view folderText, std::string_view finalName) override;
+  void EntryFinished(std::string_view folderText, std::string_view finalName, Entry::Kind kind) override;
   void EntryRecovered(std::string_view folderText, std::string_view temporaryName,
                       std::string_view finalName) override;
   void EntryRenamed(std::string_view folderText, std::string_view oldName, std::string_view newName) override;

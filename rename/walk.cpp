@@ -121,14 +121,14 @@ class Walk {
       const bool isFolder = listing.isFolder(*entry);
       if (isFolder && isRepositoryMetadata(listing, *entry)) {
         listener_.FolderSkipped(folderText_ + entry->name, SkipReason::RepositoryMetadata);
-        listener_.EntryFinished(folderText_, entry->name);
+        listener_.EntryFinished(folderText_, entry->name, Entry::Kind::Folder);
         continue;
       }
       if (isFolder) {
         if (enterSubFolder(*entry)) return true;
       } else {
         lowerCaseEntry(listing, *entry, folderText_, finalName_);
-        listener_.EntryFinished(folderText_, finalName_);
+        listener_.EntryFinished(folderText_, finalName_, entry->kind);
         if (finalName_ != entry->name) level.givenNames.insert(finalName_);
       }
     }

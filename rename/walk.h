@@ -54,8 +54,10 @@ class WalkListener {
 
   // Each entry that the walk does not enter (a file, a link, a folder left
   // alone), once it has the name it ends with: after its rename or its
-  // refusal. `folderText` is the folder that holds it.
-  virtual void EntryFinished(std::string_view /*folderText*/, std::string_view /*finalName*/) {}
+  // refusal. `folderText` is the folder that holds it; `kind` what its
+  // listing said of it, Folder for a folder left alone.
+  virtual void EntryFinished(std::string_view /*folderText*/, std::string_view /*finalName*/,
+                             Entry::Kind /*kind*/) {}
 
   // An entry found under the temporary name of a rename that was cut short,
   // once it has a name of its own again: its lower-case name, or its old one

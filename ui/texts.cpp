@@ -68,6 +68,12 @@ std::string reasonText(const AndroidProblem& problem) {
     case AndroidReason::InvalidQualifiers:
       if (problem.detail.empty()) return "构建会在这个文件夹上停止：有一个空的限定符（多了一个“-”）";
       return "构建会在这个文件夹上停止：限定符" + quoted + "无法识别、顺序不对或重复了";
+    case AndroidReason::DuplicateResource:
+      return std::string(problem.afterLowerCasing ? "小写化之后，" : "") + "它与“" + problem.other + "”是同一个资源" +
+             quoted + "：构建会在这个文件上因“Duplicate resources”而停止";
+    case AndroidReason::IgnoreSettingRejected:
+      return "构建在读取任何资源之前就会停止：ANDROID_AAPT_IGNORE 的值" + quoted +
+             "含有单独的“!”（本次检查改用默认的忽略列表）";
   }
   return "原因不明";
 }

@@ -303,6 +303,7 @@ Entry::Kind kindOf(unsigned char type) {
   switch (type) {
     case DT_DIR: return Entry::Kind::Folder;
     case DT_LNK: return Entry::Kind::Link;
+    case DT_REG: return Entry::Kind::File;
     case DT_UNKNOWN: return Entry::Kind::Unknown;
     default: return Entry::Kind::Other;
   }

@@ -161,7 +161,7 @@ Entry::Kind kindOf(const WIN32_FIND_DATAW& data) {
   // file itself.
   if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsReparseTagNameSurrogate(data.dwReserved0))
     return Entry::Kind::Link;
-  return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Entry::Kind::Folder : Entry::Kind::Other;
+  return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Entry::Kind::Folder : Entry::Kind::File;
 }
 
 OpenedFolder openListing(std::wstring folder);

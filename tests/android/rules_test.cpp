@@ -15,12 +15,14 @@
 
 #include "android_folder_names.h"
 #include "tests/android/judged_problem.h"
+#include "tests/android/scoped_environment.h"
 
 namespace rescase {
 namespace {
 
 using test::judged;
 using test::Judged;
+using test::ScopedEnvironment;
 
 struct FileCase {
   std::string folder, file;
@@ -311,27 +313,6 @@ TEST(AndroidRulesJudgeResourceFolder, AgreesWithTheSlotOrderOnGeneratedNames) {
   EXPECT_GT(stopped, 1000);
 }
 
-// Sets an environment variable for as long as it lives; none: unset.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    set(value);
-  }
-  ~ScopedEnvironment() { set(old_ ? old_->c_str() : nullptr); }
-
- private:
-  void set(const char* value) {
-#ifdef _WIN32
-    _putenv_s(name_, value ? value : "");  // an empty value removes it
-#else
-    value ? setenv(name_, value, 1) : unsetenv(name_);
-#endif
-  }
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 bool folderSkipped(const AndroidRules& rules, std::string_view name) {
   return !rules.judgeResourceFolder(name).has_value();
 }
@@ -352,7 +333,7 @@ TEST(AndroidRulesIgnoreList, SkipsTheBuildsDefaultsWithoutRegardToCase) {
 }
 
 TEST(AndroidRulesIgnoreList, GivenPatternsReplaceTheDefaults) {
-  const AndroidRules rules("!<dir>images:<file>*.BAK:Tmp*:*:!<dir>:");
+  const AndroidRules rules("!<dir>images:<file>*.BAK:Tmp*:!<dir>:");
   EXPECT_TRUE(folderSkipped(rules, "Images"));
   EXPECT_FALSE(fileSkipped(rules, "drawable", "images"));  // a folder's pattern
   EXPECT_TRUE(fileSkipped(rules, "drawable", "icon.png.bak"));
@@ -360,7 +341,7 @@ TEST(AndroidRulesIgnoreList, GivenPatternsReplaceTheDefaults) {
   EXPECT_TRUE(folderSkipped(rules, "tmp-hdpi"));
   EXPECT_TRUE(fileSkipped(rules, "drawable", "TMP 1.png"));
   EXPECT_TRUE(fileSkipped(rules, "tmp-drawable", "Icon.png"));  // all in a skipped folder
-  // A lone "*" is the name "*", no catch-all; the defaults are gone.
+  // The defaults are gone.
   EXPECT_EQ(judged(rules.judgeResourceFile("drawable", "Icon.png")),
             (Judged{"Icon.png", AndroidReason::BadCharacter, "I"}));
   EXPECT_EQ(judged(rules.judgeResourceFolder(".git")),
@@ -369,7 +350,33 @@ TEST(AndroidRulesIgnoreList, GivenPatternsReplaceTheDefaults) {
             (Judged{".DS_Store", AndroidReason::BadExtension, ".DS_Store"}));
 }
 
-TEST(AndroidRulesIgnoreList, ComesFromTheEnvironmentWhenSet) {
+TEST(AndroidRulesIgnoreList, TakesTheEdgesOfTheSettingAsTheBuildDoes) {
+  struct EdgeCase {
+    const char* patterns;
+    bool skipsFolders, skipsFiles, defaults, buildStops;
+  };
+  const EdgeCase cases[] = {
+      {"", false, false, true, false},  // empty: the defaults
+      {"*", true, true, false, false},  // a lone "*": every name
+      {"!*", true, true, false, false},
+      {"<dir>*", true, true, false, false},  // every folder, and so all in them
+      {"<file>*", false, true, false, false},
+      {"**", false, false, false, false},  // names ending in "*"
+      {"!", false, false, true, true},     // the build stops; the defaults here
+      {"<dir>images:!:*.bak", false, false, true, true},
+  };
+  for (const EdgeCase& c : cases) {
+    SCOPED_TRACE(c.patterns);
+    const AndroidRules rules(c.patterns);
+    EXPECT_EQ(folderSkipped(rules, "Drawable-Old"), c.skipsFolders);
+    EXPECT_EQ(fileSkipped(rules, "drawable", "Icon.png"), c.skipsFiles);
+    EXPECT_EQ(folderSkipped(rules, ".git"), c.defaults || c.skipsFolders);
+    EXPECT_EQ(judged(rules.settingProblem()),
+              c.buildStops ? std::optional(Judged{"", AndroidReason::IgnoreSettingRejected, c.patterns}) : std::nullopt);
+  }
+}
+
+TEST(AndroidRulesIgnoreList, ComesFromTheEnvironmentWhenSetToSomething) {
   {
     const ScopedEnvironment unset("ANDROID_AAPT_IGNORE", nullptr);
     EXPECT_TRUE(folderSkipped(AndroidRules::fromEnvironment(), ".git"));
@@ -382,8 +389,97 @@ TEST(AndroidRulesIgnoreList, ComesFromTheEnvironmentWhenSet) {
   }
 #ifndef _WIN32  // Windows' C library cannot hold a variable set to nothing
   const ScopedEnvironment empty("ANDROID_AAPT_IGNORE", "");
-  EXPECT_FALSE(folderSkipped(AndroidRules::fromEnvironment(), ".git"));
+  EXPECT_TRUE(folderSkipped(AndroidRules::fromEnvironment(), ".git"));
 #endif
+}
+
+// Where the build compares without regard to case, a character matches
+// another when their upper-case forms match or the lower-case forms of
+// those do, as in Java: beyond A-Z, four characters match ASCII letters.
+TEST(AndroidRulesJavaCase, ComparesExtensionsAndIgnoredNamesAsJavaDoes) {
+  using enum AndroidReason;
+  struct CaseFold {
+    const char* patterns;  // none: the defaults
+    const char* folder;
+    const char* file;  // none: the folder is judged
+    std::optional<AndroidReason> reason;
+    const char* detail;
+  };
+  const CaseFold cases[] = {
+      {nullptr, "drawable", "foo.g\u0131f", {}, ""},            // dotless i: a GIF
+      {nullptr, "drawable", "foo.G\u0130F", {}, ""},            // capital I with dot above
+      {nullptr, "drawable", "arrow.9.PNG", {}, ""},
+      {nullptr, "xml", "schema.x\u017Fd", {}, ""},              // long s
+      {nullptr, "drawable", "foo.g\u0131ff", BadExtension, ".g\u0131ff"},
+      {nullptr, "drawable", "foo.\u0261if", BadExtension, ".\u0261if"},  // script g is no g
+      {nullptr, "drawable", "thumb\u017F.db", {}, ""},           // ignored: thumbs.db
+      {nullptr, "drawable", "P\u0130CASA.\u0130N\u0130", {}, ""},
+      {nullptr, "p\u0131casa.\u0131n\u0131", nullptr, {}, ""},  // a folder too
+      {"<file>*.bak", "drawable", "notes.ba\u212A", {}, ""},     // Kelvin sign
+      {"<file>*.bak", "drawable", "notes.bac", BadExtension, ".bac"},
+      {"<dir>\u00FCbung*", "\u00DCBUNG-alt", nullptr, {}, ""},  // beyond ASCII both ways
+      {"<dir>\u0131cons", "ICONS", nullptr, {}, ""},
+      {"<dir>strasse", "stra\u00DFe", nullptr, NotAResourceTypeReadAsValues, "stra\u00DFe"},  // one character
+      {"<dir>\u212A*", "kept-old", nullptr, {}, ""},
+  };
+  for (const CaseFold& c : cases) {
+    const std::string folder = c.folder;
+    const std::optional<std::string> file = c.file ? std::optional<std::string>(c.file) : std::nullopt;
+    SCOPED_TRACE(folder + "/" + file.value_or(""));
+    const AndroidRules rules = c.patterns ? AndroidRules(c.patterns) : AndroidRules();
+    const std::string& name = file ? *file : folder;
+    const std::optional<Judged> expected =
+        c.reason ? std::optional(Judged{name, *c.reason, c.detail}) : std::nullopt;
+    EXPECT_EQ(judged(file ? rules.judgeResourceFile(folder, *file) : rules.judgeResourceFolder(folder)), expected);
+  }
+}
+
+// Two folders whose files are one resource each when their names are the
+// same: one configuration, however spelled; the pairs on disk are in
+// build_verdicts_test.cpp.
+TEST(AndroidRulesResourceGroup, NormalisesTheQualifiersAsTheBuildPrintsThem) {
+  struct Group {
+    const char* folder;
+    std::optional<std::string> group;  // none: no file resources, or none the build reads
+  };
+  const Group cases[] = {
+      {"drawable", "drawable"},
+      {"drawable-mcc099", "drawable"},
+      {"drawable-mcc310-mnc000", "drawable-mcc310"},
+      {"drawable-mcc310-MNC4", "drawable-mcc310-mnc004"},
+      {"drawable-b+EN+us", "drawable-en-rUS"},
+      {"drawable-en-rus", "drawable-en-rUS"},
+      {"drawable-b+de", "drawable-de"},
+      {"drawable-b+es+419", "drawable-b+es+419"},
+      {"drawable-B+SR+LATN", "drawable-b+sr+Latn"},
+      {"drawable-b+zh+Hans+CN", "drawable-b+zh+Hans+CN"},
+      {"drawable-b+sr+Latn-rRS", "drawable-sr-rRS"},
+      {"drawable-b+ja+JP+u+ca+japanese", "drawable-b+ja+JP+u+ca+japanese"},
+      {"drawable-b+car", "drawable-car"},
+      {"drawable-car", "drawable-car-v8"},
+      {"layout-sw0600dp", "layout-sw600dp-v13"},
+      {"layout-w820dp-h400dp", "layout-w820dp-h400dp-v13"},
+      {"drawable-480dpi", "drawable-xxhdpi-v4"},
+      {"drawable-65534dpi", "drawable-anydpi-v4"},
+      {"drawable-213DPI-v3", "drawable-tvdpi-v4"},
+      {"drawable-hdpi-v21", "drawable-hdpi-v21"},
+      {"drawable-v0", "drawable-v0"},
+      {"drawable-320x480", "drawable-480x320"},
+      {"drawable-twelvekey", "drawable-12key"},
+      {"drawable-watch-night", "drawable-watch-night-v20"},
+      {"drawable-vrheadset", "drawable-vrheadset-v26"},
+      {"drawable-ldrtl-round-widecg-highdr", "drawable-ldrtl-round-widecg-highdr-v26"},
+      {"drawable-large-long-port", "drawable-large-long-port-v4"},
+      {"drawable-en-rU1", "drawable-en-rU1"},
+      {"drawable-\u212Aeyshidden", "drawable-keyshidden"},  // Java lower-cases the Kelvin sign to k
+      {"raw-land", "raw-land"},
+      {"values-night", std::nullopt},  // values resources are by content
+      {"Drawable-hdpi", std::nullopt},
+      {"drawable-hdpi-xhdpi", std::nullopt},
+      {"drawable-old~", std::nullopt},
+  };
+  const AndroidRules rules;
+  for (const Group& c : cases) EXPECT_EQ(rules.resourceGroupOf(c.folder), c.group) << c.folder;
 }
 
 }  // namespace

@@ -126,5 +126,35 @@ TEST(AndroidNames, OfAWholeAppRepositoryAreOnlyThoseInItsResourceFolders) {
   EXPECT_THAT(linesOf(withoutTime(predicted.out)).back(), testing::HasSubstr(", android problems 1, T s (dry run)"));
 }
 
+TEST(AndroidNames, ADryRunReportsTheDuplicateResourceThatTheRunWouldMake) {
+  TempFolder temp;
+  const fs::path res = temp / "res";
+  touch(res / "drawable" / "Icon.PNG", "");
+  touch(res / "drawable" / "icon.jpg", "");
+  const std::vector<std::string> before = treeListing(res);
+
+  const CliRun predicted = runCli({"--dry-run", "--json", res.string()});
+
+  EXPECT_EQ(predicted.status, 0);
+  EXPECT_EQ(treeListing(res), before);
+  const json problems = json::parse(predicted.out)["folders"][0]["android_problems"];
+  ASSERT_EQ(problems.size(), 1u);
+  // The build stops on the one it reads second, as the listing has them.
+  const std::string png = (res / "drawable" / "icon.png").string(), jpg = (res / "drawable" / "icon.jpg").string();
+  const bool pngSecond = problems[0]["path"] == png;
+  const std::string second = pngSecond ? png : jpg, first = pngSecond ? jpg : png;
+  EXPECT_EQ(problems[0], (json{{"path", second}, {"reason", "duplicate_resource"}, {"detail", "drawable/icon"},
+                               {"other", first}, {"after_lower_casing", true}}));
+  EXPECT_THAT(linesOf(predicted.err),
+              testing::ElementsAre("android: " + second + ": after lower-casing, this file is the resource "
+                                   "'drawable/icon', as " + first + " is: the build stops on it with \"Duplicate "
+                                   "resources\""));
+
+  // The run makes it, and a second run finds it there from the start.
+  EXPECT_THAT(linesOf(runCli({res.string()}).err), testing::ElementsAre(testing::HasSubstr("after lower-casing")));
+  EXPECT_THAT(linesOf(runCli({res.string()}).err),
+              testing::ElementsAre(testing::HasSubstr(": this file is the resource 'drawable/icon', as ")));
+}
+
 }  // namespace
 }  // namespace rescase::test

@@ -28,7 +28,9 @@ struct SkipListener : test::RecordingListener {
   std::vector<std::string> finished;
 
   void FolderEntered(std::string_view folderText, const FolderNames&) override { entered.emplace_back(folderText); }
-  void EntryFinished(std::string_view, std::string_view finalName) override { finished.emplace_back(finalName); }
+  void EntryFinished(std::string_view, std::string_view finalName, Entry::Kind) override {
+    finished.emplace_back(finalName);
+  }
   void FolderSkipped(std::string_view path, SkipReason reason) override {
     EXPECT_EQ(reason, SkipReason::RepositoryMetadata);
     skipped.emplace_back(path);

@@ -38,7 +38,7 @@ struct RecordingListener : WalkListener {
       openFolders.pop_back();
     leftFolders.push_back(std::string(folderText) + " -> " + std::string(finalName));
   }
-  void EntryFinished(std::string_view folderText, std::string_view finalName) override {
+  void EntryFinished(std::string_view folderText, std::string_view finalName, Entry::Kind) override {
     finished.push_back(std::string(folderText) + std::string(finalName));
   }
   void EntryRenamed(std::string_view folderText, std::string_view oldName, std::string_view newName) override {

@@ -174,6 +174,26 @@ TEST(ConvertChosenFolder, ReportsNamesThatWouldStillStopAnAndroidBuildInTheSameB
   }
 }
 
+TEST(ConvertChosenFolder, NamesBothFilesOfADuplicateResourceThatTheRunMade) {
+  TempFolder temp;
+  const fs::path drawable = temp / "res" / "drawable";
+  touch(drawable / "Icon.PNG", "");
+  touch(drawable / "icon.jpg", "");
+  RecordingPlatform platform;
+  platform.choices = {text(temp / "res")};
+
+  ConvertChosenFolder(platform);
+
+  ASSERT_EQ(platform.boxes.size(), 2u);
+  // The build stops on the one it reads second, as the listing has them.
+  const std::string png = text(drawable / "icon.png"), jpg = text(drawable / "icon.jpg");
+  const auto section = [](const std::string& second, const std::string& first) {
+    return "1 个名称仍会使 Android 构建失败：\n" + second + "\n    小写化之后，它与“" + first +
+           "”是同一个资源“drawable/icon”：构建会在这个文件上因“Duplicate resources”而停止";
+  };
+  EXPECT_THAT(platform.boxes[1], testing::AnyOf(section(png, jpg), section(jpg, png)));
+}
+
 TEST(ConvertChosenFolder, ReportsTheEntriesBackFromAnInterruptedRenameInASectionOfTheirOwn) {
   // The window's listener as the walk calls it on an entry that an earlier,
   // interrupted run left under its temporary name.
