@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "rename/listener_fan_out.h"
+#include "rename/temporary_name.h"
 
 namespace rescase {
 namespace {
@@ -83,6 +84,10 @@ struct AndroidNameCheck::Level {
   // Directly inside a folder that may be a root: a resource folder. The
   // chosen folder's level is inside nothing.
   bool inRoot = false;
+  // In a folder below a root that is one by its name, at any depth: its
+  // names are all converted. The chosen folder's entries are when it is a
+  // root, which its level asks chosenFolderIsRoot_.
+  bool belowRoot = false;
   // Of a resource folder: the name the walk will try to give it, and the
   // one it keeps otherwise where that is another.
   std::string wantedName, otherName;
@@ -117,13 +122,26 @@ void AndroidNameCheck::WalkStarted(std::string_view folderText) {
   levels_.clear();
   levels_.emplace_back().mayBeRoot = true;
   if (chosenFolderIsRoot_) rootFound({});
+  rootsBelow_ = false;
+  renamesOutsideRoots_ = 0;
+}
+
+void AndroidNameCheck::walkFinished() {
+  if (rootsBelow_ && !chosenFolderIsRoot_ && renamesOutsideRoots_ > 0)
+    problems_.RenamesOutsideResourceRoots(renamesOutsideRoots_);
 }
 
 void AndroidNameCheck::FolderEntered(std::string_view, const FolderNames& names) {
-  const bool inRoot = levels_.back().mayBeRoot;
+  const Level& parent = levels_.back();
+  const bool inRoot = parent.mayBeRoot;
+  // Below the chosen folder only by its name: one that is a root by what it
+  // holds has the files of exported art, and no build's.
+  const bool belowRoot = levels_.size() == 1 ? chosenFolderIsRoot_ : parent.belowRoot || parent.mayBeRoot;
   Level& level = levels_.emplace_back();
+  level.belowRoot = belowRoot;
   // Only a folder that the walk will try to call "res" can end so.
   level.mayBeRoot = names.wanted == kRootName;
+  if (level.mayBeRoot) rootsBelow_ = true;
   level.inRoot = inRoot;
   if (!inRoot) return;
   level.wantedName = names.wanted;
@@ -132,7 +150,11 @@ void AndroidNameCheck::FolderEntered(std::string_view, const FolderNames& names)
       AndroidRules::holdsFileResources(level.wantedName) || AndroidRules::holdsFileResources(level.otherName);
 }
 
+// A folder's rename comes while its own level is open: for the count of
+// renames outside the roots, the folder counts as where its files are, a
+// root named res as in the roots.
 void AndroidNameCheck::EntryRenamed(std::string_view folderText, std::string_view oldName, std::string_view newName) {
+  if (!inRoots()) ++renamesOutsideRoots_;
   const Level& level = levels_.back();
   if (!level.inRoot && !level.mayBeRoot) return;
   renamedIn_.assign(folderText);
@@ -177,6 +199,20 @@ void AndroidNameCheck::EntryFinished(std::string_view folderText, std::string_vi
   if (!level.otherName.empty())
     if (std::optional<AndroidProblem> problem = rules_->judgeResourceFile(level.otherName, finalName))
       level.ifOtherName.push_back(std::move(*problem));
+}
+
+bool AndroidNameCheck::inRoots() const {
+  const Level& level = levels_.back();
+  return levels_.size() == 1 ? chosenFolderIsRoot_ : level.belowRoot || level.mayBeRoot;
+}
+
+std::optional<SkipReason> AndroidNameCheck::ReasonToKeepName(std::string_view, std::string_view name) {
+  if (inRoots()) return std::nullopt;
+  for (std::string_view buildFile : {"AndroidManifest.xml", "CMakeLists.txt", "Android.mk", "Application.mk"})
+    if (name == buildFile) return SkipReason::BuildFile;
+  // A temporary name of a cut-short rename is no source: the walk recovers it.
+  if (name.ends_with(".java") && !parseTemporaryName(name)) return SkipReason::BuildFile;
+  return std::nullopt;
 }
 
 void AndroidNameCheck::FolderLeft(std::string_view, std::string_view finalName) {
@@ -308,7 +344,9 @@ WalkSummary LowerCaseFolderTreeCheckingAndroidNames(std::string_view folderPath,
                                                     AndroidProblemListener& problems, FileSystem& fileSystem) {
   AndroidNameCheck check(problems);
   ListenerFanOut both{&check, &listener};
-  return LowerCaseFolderTree(folderPath, both, fileSystem);
+  const WalkSummary summary = LowerCaseFolderTree(folderPath, both, fileSystem);
+  check.walkFinished();
+  return summary;
 }
 
 }  // namespace rescase

@@ -19,6 +19,7 @@
 // names make is reported too, and said to be so. What the build makes of a name in
 // its place is AndroidRules' business (android/rules.h).
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,11 @@ class AndroidProblemListener {
   // Each problem once, as soon as every folder on its path has its final
   // name: the path is in final names, the chosen folder's text first.
   virtual void AndroidProblemFound(const AndroidProblem& problem) = 0;
+
+  // After a walk of a folder that is no resource root but holds resource
+  // roots further down (a project, not its res folder): how many renames
+  // fell outside them, where a conversion is seldom meant.
+  virtual void RenamesOutsideResourceRoots(std::uint64_t /*count*/) {}
 };
 
 // A walk's listener that judges the names on the way and tells `problems`
@@ -45,6 +51,12 @@ class AndroidProblemListener {
 // environment sets them when each starts. Memory grows with the problems that
 // wait for their folders' final names and with the resources of the roots
 // still open, not with the entries of the whole tree.
+//
+// Outside resource roots it also keeps the names of the files a build finds
+// by their exact spelling (AndroidManifest.xml, CMakeLists.txt, Android.mk,
+// Application.mk, and .java sources, whose public class must match), as
+// SkipReason::BuildFile; in a root, or any depth below one, every name is
+// converted.
 class AndroidNameCheck final : public WalkListener {
  public:
   explicit AndroidNameCheck(AndroidProblemListener& problems);
@@ -55,6 +67,11 @@ class AndroidNameCheck final : public WalkListener {
   void FolderLeft(std::string_view folderText, std::string_view finalName) override;
   void EntryFinished(std::string_view folderText, std::string_view finalName, Entry::Kind kind) override;
   void EntryRenamed(std::string_view folderText, std::string_view oldName, std::string_view newName) override;
+  std::optional<SkipReason> ReasonToKeepName(std::string_view folderText, std::string_view name) override;
+
+  // After the walk: for a chosen folder that is no root but holds roots
+  // further down, how many renames fell outside them, to `problems`.
+  void walkFinished();
 
  private:
   struct Waiting;
@@ -68,6 +85,9 @@ class AndroidNameCheck final : public WalkListener {
   void passUp(Waiting&& waiting, std::string_view folderName, bool ifRoot);
   void keep(Waiting&& waiting, bool ifRoot);
   void chosenFolderIsRoot();
+  // Whether the entries of the innermost open folder are in a resource root
+  // or below one.
+  bool inRoots() const;
   void send(Waiting& waiting);
 
   AndroidProblemListener& problems_;
@@ -79,6 +99,8 @@ class AndroidNameCheck final : public WalkListener {
   // leaves the entry under its old name on disk.
   std::string renamedIn_, renamedFrom_, renamedTo_;
   std::vector<Level> levels_;  // the chosen folder's, then one for each open folder
+  bool rootsBelow_ = false;     // a resource root below the chosen folder
+  std::uint64_t renamesOutsideRoots_ = 0;
   AndroidProblem sending_{};   // its texts' room is used again and again
 };
 

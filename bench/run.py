@@ -40,14 +40,17 @@ class Run:
     peak_kib: int
 
 
-def tools(build, settings):
+def tools(build, settings, state):
     """The floor first, then every tool that the build holds. `settings` is
-    where Qt's file dialog may keep its settings, out of the user's home."""
+    where Qt's file dialog may keep its settings, `state` where rescase-cli
+    writes its journals, both out of the user's home."""
     bench = os.path.join(build, "bench")
     found = [Tool("floor", [os.path.join(bench, "rescase-bench-floor")])]
     cli = os.path.join(build, "cli", "rescase-cli")
     if os.path.exists(cli):
-        found.append(Tool("rescase-cli", [cli]))
+        # With its journal, as a user runs it, and without, for its cost.
+        found.append(Tool("rescase-cli", [cli], {"XDG_STATE_HOME": state}))
+        found.append(Tool("rescase-cli --no-journal", [cli, "--no-journal"]))
     window = os.path.join(bench, "rescase-bench-window-walk")
     if os.path.exists(window):
         found.append(Tool("window walk", [window], {"QT_QPA_PLATFORM": "offscreen", "XDG_CONFIG_HOME": settings},
@@ -77,6 +80,9 @@ def measure(tool, root):
                      f"{errors.read().decode(errors='replace')[:2000]}")
         if tool.self_timed:
             seconds = float(status.stdout.split()[-1])
+        # A journal for each run would fill the disk at a million entries.
+        if "XDG_STATE_HOME" in tool.env:
+            shutil.rmtree(os.path.join(tool.env["XDG_STATE_HOME"], "rescase"), ignore_errors=True)
         return Run(seconds, int(peak.read().split()[-1]))
 
 
@@ -188,13 +194,15 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--tmpfs-dir", default="/dev/shm")
     parser.add_argument("--disk-dir", default="/var/tmp")
-    parser.add_argument("--output", default=os.path.join(HERE, "results.md"))
+    parser.add_argument("--output", help="the Markdown file to write; standard output when not given")
     args = parser.parse_args()
 
     sizes = [int(size) for size in args.sizes.split(",")]
     generator = os.path.join(args.build, "bench", "rescase-bench-tree")
     settings = tempfile.mkdtemp(prefix="rescase-bench-settings-")
-    tool_list = tools(args.build, settings)
+    # The journals on the disk, where a user's state folder is.
+    state = tempfile.mkdtemp(prefix="rescase-bench-state-", dir=args.disk_dir)
+    tool_list = tools(args.build, settings, state)
     filesystems = [("tmpfs", args.tmpfs_dir), ("disk", args.disk_dir)]
     machine = machine_facts(args.disk_dir)
 
@@ -211,11 +219,14 @@ def main():
         finally:
             shutil.rmtree(base, ignore_errors=True)
     shutil.rmtree(settings, ignore_errors=True)
+    shutil.rmtree(state, ignore_errors=True)
 
     table = markdown(tool_list, results, sizes, filesystems, args.runs, machine)
-    with open(args.output, "w") as output:
-        output.write("# Benchmark results\n\nWritten by `scripts/bench`.\n\n" + table)
-    print(table)
+    if args.output:
+        with open(args.output, "w") as output:
+            output.write("# Benchmark results\n\nWritten by `scripts/bench`.\n\n" + table)
+    else:
+        print(table, end="")
 
 
 if __name__ == "__main__":

@@ -5,7 +5,7 @@ namespace rescase::cli {
 AndroidWords describe(const AndroidProblem& problem) {
   switch (problem.reason) {
     case AndroidReason::BadCharacter: return {"'", "' is not allowed in a resource name (only a-z, 0-9 and _)"};
-    case AndroidReason::BadStart: return {"a resource name starts with a letter or _, not '", "'"};
+    case AndroidReason::BadStart: return {"a resource name must start with a letter or _, not '", "'"};
     case AndroidReason::JavaKeyword: return {"'", "' is a Java keyword"};
     case AndroidReason::BadExtension:
       if (problem.detail.empty()) return {"no extension, and this folder's type needs one", ""};

@@ -6,6 +6,7 @@
 
 #include "cli/convert.h"
 #include "cli/options.h"
+#include "cli/undo.h"
 
 namespace rescase::cli {
 namespace {
@@ -17,7 +18,9 @@ struct Overloaded : Handlers... {
 
 int runCommand(const std::vector<std::string_view>& arguments, Console console) {
   return std::visit(Overloaded{
-                        [&](const Options& options) { return convertFolders(options, console); },
+                        [&](const Options& options) {
+                          return options.undo ? undoJournal(options, console) : convertFolders(options, console);
+                        },
                         [&](ShowHelp) {
                           console.out << kUsage;
                           return kAllLowerCase;

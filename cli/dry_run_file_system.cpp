@@ -31,6 +31,7 @@ class DryRunListing final : public FolderListing {
   }
 
   bool holdsFile(const Entry& folder, std::string_view name) override { return walked_->holdsFile(folder, name); }
+  std::string identify(const Entry& entry) override { return walked_->identify(entry); }
 
   RenameResult rename(const Entry& entry, std::string_view newName) override {
     if (newName == entry.name) return RenameResult::renamed();

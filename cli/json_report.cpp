@@ -17,13 +17,13 @@ namespace {
 // since they follow its counts.
 class JsonReport final : public Report {
  public:
-  JsonReport(std::ostream& out, bool dryRun, bool listRenames) : out_(out), listRenames_(listRenames) {
+  JsonReport(std::ostream& out, bool dryRun) : out_(out) {
     out_ << "{\"dry_run\": " << (dryRun ? "true" : "false") << ", \"folders\": [";
   }
 
   void folderStarted(std::string_view folder) override {
     startFolder(folder);
-    if (listRenames_) out_ << ", \"renames\": [";
+    out_ << ", \"renames\": [";
     firstRename_ = true;
   }
 
@@ -43,17 +43,21 @@ class JsonReport final : public Report {
   }
 
   void androidProblem(const AndroidProblem& problem) override { androidProblems_.push_back(problem); }
+  void renamesOutsideResourceFolders(std::uint64_t count) override { outsideResourceFolders_ = count; }
 
   void entryRecovered(std::string_view path, std::string_view temporaryName) override {
     recoveries_.push_back({std::string(path), std::string(temporaryName)});
   }
 
   void folderFinished(const WalkSummary& summary, std::chrono::duration<double> taken) override {
-    if (listRenames_) out_ << "]";
+    out_ << "]";
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", taken.count());
-    out_ << ", \"renamed\": " << summary.renamed << ", \"refused\": " << summary.refused
-         << ", \"failed_levels\": " << summary.failedLevels << ", \"seconds\": " << seconds
+    out_ << ", \"renamed\": " << summary.renamed;
+    if (outsideResourceFolders_ > 0) out_ << ", \"renamed_outside_resource_folders\": " << outsideResourceFolders_;
+    outsideResourceFolders_ = 0;
+    out_ << ", \"refused\": " << summary.refused
+         << ", \"unreadable_folders\": " << summary.failedLevels << ", \"seconds\": " << seconds
          << ", \"refusals\": [";
     for (std::size_t i = 0; i < refusals_.size(); ++i) writeRefusal(refusals_[i], i == 0);
     out_ << "], \"failures\": [";
@@ -136,7 +140,6 @@ class JsonReport final : public Report {
   }
 
   std::ostream& out_;
-  bool listRenames_;
   bool firstFolder_ = true;
   bool firstRename_ = true;
   std::vector<Refusal> refusals_;
@@ -150,6 +153,7 @@ class JsonReport final : public Report {
   };
   std::vector<Skip> skips_;
   std::vector<AndroidProblem> androidProblems_;
+  std::uint64_t outsideResourceFolders_ = 0;
   struct Recovery {
     std::string path, temporaryName;
   };
@@ -158,8 +162,8 @@ class JsonReport final : public Report {
 
 }  // namespace
 
-std::unique_ptr<Report> jsonReport(std::ostream& out, bool dryRun, bool listRenames) {
-  return std::make_unique<JsonReport>(out, dryRun, listRenames);
+std::unique_ptr<Report> jsonReport(std::ostream& out, bool dryRun) {
+  return std::make_unique<JsonReport>(out, dryRun);
 }
 
 }  // namespace rescase::cli

@@ -14,6 +14,8 @@ std::string_view describe(RefusalReason reason) {
     case RefusalReason::Stranded: return "left under a temporary name";
     case RefusalReason::TwoNames: return "left with a second name";
     case RefusalReason::CannotList: return "cannot be listed";
+    case RefusalReason::Gone: return "no longer there";
+    case RefusalReason::Replaced: return "not the entry that was renamed: another one has its name now";
   }
   return "unknown reason";
 }
@@ -30,6 +32,8 @@ std::string_view reasonCode(RefusalReason reason) {
     case RefusalReason::Stranded: return "stranded";
     case RefusalReason::TwoNames: return "two_names";
     case RefusalReason::CannotList: return "cannot_list";
+    case RefusalReason::Gone: return "gone";
+    case RefusalReason::Replaced: return "replaced";
   }
   return "unknown";
 }
@@ -37,6 +41,7 @@ std::string_view reasonCode(RefusalReason reason) {
 std::string_view describe(SkipReason reason) {
   switch (reason) {
     case SkipReason::RepositoryMetadata: return "the repository's own files are never renamed";
+    case SkipReason::BuildFile: return "a build finds this file by its exact name, outside resource folders";
   }
   return "unknown reason";
 }
@@ -44,6 +49,7 @@ std::string_view describe(SkipReason reason) {
 std::string_view reasonCode(SkipReason reason) {
   switch (reason) {
     case SkipReason::RepositoryMetadata: return "repository_metadata";
+    case SkipReason::BuildFile: return "build_file";
   }
   return "unknown";
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string_view>
@@ -19,13 +20,17 @@ class Report {
   virtual ~Report() = default;
 
   virtual void folderStarted(std::string_view folder) = 0;
-  // Only when renames are listed (--verbose, --dry-run), as they happen.
+  // Only when renames are listed (--verbose, --dry-run, --json), as they happen.
   virtual void entryRenamed(std::string_view path, std::string_view newName) = 0;
   virtual void entryRefused(const Refusal& refusal) = 0;
   // A level of the walk that a fault ended: its folder and the fault's words.
   virtual void levelFailed(std::string_view folder, std::string_view error) = 0;
   // A folder the walk left alone, with everything in it.
   virtual void folderSkipped(std::string_view path, SkipReason reason) = 0;
+  // After a walk of a project rather than its res folder: how many of its
+  // renames fall outside resource folders, so that a dry run shows a wrong
+  // choice of folder before anything changes.
+  virtual void renamesOutsideResourceFolders(std::uint64_t count) = 0;
   // A name that would still stop an Android build; standard error has it too.
   virtual void androidProblem(const AndroidProblem& problem) = 0;
   // An entry that an interrupted earlier run left under a temporary name,
@@ -41,10 +46,11 @@ class Report {
   virtual void finished(std::string_view interruptedBy) = 0;
 };
 
-// One line per rename, "old path -> new name", and a summary line per folder.
-std::unique_ptr<Report> textReport(std::ostream& out, bool dryRun);
+// One line per rename, "old path -> new name", and a summary line per folder
+// unless `summaries` is false (--quiet).
+std::unique_ptr<Report> textReport(std::ostream& out, bool dryRun, bool summaries);
 
-// One JSON document; the README lists its fields.
-std::unique_ptr<Report> jsonReport(std::ostream& out, bool dryRun, bool listRenames);
+// One JSON document, renames listed; the README lists its fields.
+std::unique_ptr<Report> jsonReport(std::ostream& out, bool dryRun);
 
 }  // namespace rescase::cli

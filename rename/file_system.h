@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ struct Entry {
   enum class Kind { Unknown, Folder, Link, File, Other };
   std::string name;
   Kind kind = Kind::Unknown;
+  // The number the listing gives the entry (its inode number on Linux), 0
+  // where it gives none: for identify, which then needs no system call.
+  std::uint64_t serial = 0;
 };
 
 // What a rename came to. Refused leaves the entry under its old name, except
@@ -127,6 +131,12 @@ class FolderListing {
   // a new name that differs from the old one only in letter case changes the
   // case on disk, also on volumes that ignore case.
   virtual RenameResult rename(const Entry& entry, std::string_view newName) = 0;
+
+  // What tells the entry apart from every other one and stays the same when
+  // it is renamed, as a text to compare; empty when no entry has that name
+  // (any more). An entry named by hand (no serial) is looked up by its name.
+  // Throws std::system_error for faults that are not an entry's absence.
+  virtual std::string identify(const Entry& entry) = 0;
 };
 
 class FileSystem {

@@ -71,4 +71,10 @@ void ListenerFanOut::FolderSkipped(std::string_view path, SkipReason reason) {
   for (WalkListener* listener : listeners_) listener->FolderSkipped(path, reason);
 }
 
+std::optional<SkipReason> ListenerFanOut::ReasonToKeepName(std::string_view folderText, std::string_view name) {
+  for (WalkListener* listener : listeners_)
+    if (std::optional<SkipReason> reason = listener->ReasonToKeepName(folderText, name)) return reason;
+  return std::nullopt;
+}
+
 }  // namespace rescase

@@ -27,6 +27,8 @@ class ListenerFanOut final : public WalkListener {
   void EntryRefused(const Refusal& refusal) override;
   void LevelFailed(std::string_view folderText, std::string_view error) override;
   void FolderSkipped(std::string_view path, SkipReason reason) override;
+  // The first reason that one of them gives.
+  std::optional<SkipReason> ReasonToKeepName(std::string_view folderText, std::string_view name) override;
 
  private:
   std::vector<WalkListener*> listeners_;

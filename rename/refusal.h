@@ -17,6 +17,8 @@ enum class RefusalReason {
   Stranded,          // left under a temporary name; see Refusal::detail
   TwoNames,          // a hard link's other name could not be removed; the second name in Refusal::detail
   CannotList,        // a folder whose entries could not be listed; see Refusal::detail
+  Gone,              // undoing: no entry holds the name that was given any more
+  Replaced,          // undoing: a different entry holds the name that was given
 };
 
 struct Refusal {

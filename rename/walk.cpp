@@ -126,6 +126,9 @@ class Walk {
       }
       if (isFolder) {
         if (enterSubFolder(*entry)) return true;
+      } else if (const std::optional<SkipReason> kept = reasonToKeep(entry->name)) {
+        listener_.FolderSkipped(folderText_ + entry->name, *kept);
+        listener_.EntryFinished(folderText_, entry->name, entry->kind);
       } else {
         lowerCaseEntry(listing, *entry, folderText_, finalName_);
         listener_.EntryFinished(folderText_, finalName_, entry->kind);
@@ -211,6 +214,11 @@ class Walk {
     folderText_.append(folder.name).push_back(kSeparator);
     listener_.FolderLeft(folderText_, finalName_);
     folderText_.resize(textLength);
+  }
+
+  std::optional<SkipReason> reasonToKeep(std::string_view name) {
+    if (!hasCapitals(name)) return std::nullopt;
+    return listener_.ReasonToKeepName(folderText_, name);
   }
 
   // The level that folderText_ names has ended, its listing closed.

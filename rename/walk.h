@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -77,9 +78,19 @@ class WalkListener {
   // converted.
   virtual void LevelFailed(std::string_view /*folderText*/, std::string_view /*error*/) {}
 
-  // A folder that the walk neither enters nor renames, exactly once: its
-  // full path as the walk built it, without a separator at the end.
+  // A folder that the walk neither enters nor renames, or a file whose name
+  // it keeps by ReasonToKeepName, exactly once: its full path as the walk
+  // built it, without a separator at the end.
   virtual void FolderSkipped(std::string_view /*path*/, SkipReason /*reason*/) {}
+
+  // Asked of each entry that the walk does not enter and whose name has
+  // capitals, before anything is done to it: a reason makes the walk keep
+  // the name and report it by FolderSkipped. The walk knows no project; a
+  // front end that does names here the files that something else finds by
+  // their spelling.
+  virtual std::optional<SkipReason> ReasonToKeepName(std::string_view /*folderText*/, std::string_view /*name*/) {
+    return std::nullopt;
+  }
 };
 
 struct WalkSummary {
@@ -114,7 +125,9 @@ std::string_view folderNameOf(std::string_view folderText);
 // are skipped: renaming anything there would break the repository.
 // A folder that cannot be listed is passed over as empty and reported as a
 // refusal; a fault inside one level ends that level, and the rest of the
-// tree is still converted.
+// tree is still converted. Depth is bounded by nothing but descriptors, one
+// for each open level: where they run out, the level that cannot be opened
+// is a failed level. Memory grows with the depth, not with the entries.
 WalkSummary LowerCaseFolderTree(std::string_view folderPath, WalkListener& listener,
                                 FileSystem& fileSystem = nativeFileSystem());
 

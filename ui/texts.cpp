@@ -42,6 +42,8 @@ std::string reasonText(const Refusal& refusal) {
     case RefusalReason::Stranded: return "改名未能完成，现在位于“" + refusal.detail + "”";
     case RefusalReason::TwoNames: return "改名未能完成，同一文件另有一个名称“" + refusal.detail + "”";
     case RefusalReason::CannotList: return "无法列出其中的条目（" + refusal.detail + "）";
+    case RefusalReason::Gone: return "已不在原处";
+    case RefusalReason::Replaced: return "现在是另一个条目用着这个名称";
   }
   return "原因不明";
 }
@@ -49,6 +51,7 @@ std::string reasonText(const Refusal& refusal) {
 std::string_view skipReasonText(SkipReason reason) {
   switch (reason) {
     case SkipReason::RepositoryMetadata: return "版本库自身的文件不会被重命名";
+    case SkipReason::BuildFile: return "构建按原样的名称查找此文件，名称保持不变";
   }
   return "原因不明";
 }

@@ -43,7 +43,7 @@ inline constexpr std::string_view kRootRefused =
 
 // The report box's headings, each after a count.
 inline constexpr std::string_view kRefusedHeading = " 个条目保留了原来的名称：";
-inline constexpr std::string_view kSkippedHeading = " 个文件夹未作改动：";
+inline constexpr std::string_view kSkippedHeading = " 个条目未作改动：";
 inline constexpr std::string_view kAndroidProblemsHeading = " 个名称仍会使 Android 构建失败：";
 inline constexpr std::string_view kRecoveredHeading = " 个条目从中断的改名中恢复：";
 

@@ -299,6 +299,32 @@ bool folderMayIgnoreCase(int dir) {
   }
 }
 
+// Whether the inode number that a listing gives is the entry's own and
+// stays with it through a rename. Not on FUSE, whose daemon may number each
+// spelling apart (exFAT does), nor on overlayfs, whose listing may give the
+// lower layer's number.
+bool listingNumbersAreInodes(std::uint32_t type) {
+  switch (type) {
+    case EXT4_SUPER_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case XFS_SUPER_MAGIC:
+    case REISERFS_SUPER_MAGIC:
+    case NILFS_SUPER_MAGIC:
+    case RAMFS_MAGIC: return true;
+    default: return false;
+  }
+}
+
+constexpr std::uint32_t kFuseMagic = 0x65735546;
+
+// Short enough, for most volumes, to need no room of its own: one is made
+// for every rename.
+std::string inodeIdentity(dev_t device, ino_t inode) {
+  return "i" + std::to_string(device) + ":" + std::to_string(inode);
+}
+
 Entry::Kind kindOf(unsigned char type) {
   switch (type) {
     case DT_DIR: return Entry::Kind::Folder;
@@ -327,6 +353,7 @@ class LinuxListing final : public FolderListing {
     }
     entry_.name.assign(found->d_name);
     entry_.kind = kindOf(found->d_type);
+    entry_.serial = found->d_ino;
     return &entry_;
   }
 
@@ -357,7 +384,46 @@ class LinuxListing final : public FolderListing {
     return result;
   }
 
+  // The volume and the inode number, where a rename keeps them; on FUSE,
+  // whose daemon may give each spelling a number of its own (exFAT does),
+  // what a rename keeps there: a file's size and modification time, and of
+  // a folder only that it is one, since its time changes with its contents.
+  std::string identify(const Entry& entry) override {
+    const Volume& volume = this->volume();
+    if (entry.serial != 0 && volume.numbersAreInodes)
+      return inodeIdentity(volume.device, entry.serial);
+    struct stat status;
+    if (::fstatat(::dirfd(dir_), entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT || errno == ENOTDIR) return {};
+      throwErrno(errno, "stat " + entry.name);
+    }
+    if (!volume.fuse) return inodeIdentity(status.st_dev, status.st_ino);
+    if (S_ISDIR(status.st_mode)) return "d";
+    return "f" + std::to_string(status.st_mode & S_IFMT) + ":" + std::to_string(status.st_size) + ":" +
+           std::to_string(status.st_mtim.tv_sec) + "." + std::to_string(status.st_mtim.tv_nsec);
+  }
+
  private:
+  struct Volume {
+    bool numbersAreInodes, fuse;
+    dev_t device;
+  };
+
+  // Asked at the first identity, once per listing. A volume whose type
+  // cannot be told has each entry looked up.
+  const Volume& volume() {
+    if (!volume_) {
+      volume_ = Volume{false, false, 0};
+      struct statfs system;
+      struct stat folder;
+      if (::fstatfs(::dirfd(dir_), &system) == 0 && ::fstat(::dirfd(dir_), &folder) == 0) {
+        const auto type = static_cast<std::uint32_t>(system.f_type);
+        volume_ = Volume{listingNumbersAreInodes(type), type == kFuseMagic, folder.st_dev};
+      }
+    }
+    return *volume_;
+  }
+
   // Asked at the first name taken, once per listing.
   bool mayIgnoreCase() {
     if (!mayIgnoreCase_) mayIgnoreCase_ = folderMayIgnoreCase(::dirfd(dir_));
@@ -368,6 +434,7 @@ class LinuxListing final : public FolderListing {
   Entry entry_;
   CallNames callNames_;
   std::optional<bool> mayIgnoreCase_;
+  std::optional<Volume> volume_;
 };
 
 OpenedFolder openListing(int at, const std::string& path, int flags) {

@@ -218,6 +218,22 @@ class WindowsListing final : public FolderListing {
     return resultOf(error, entry.name);
   }
 
+  // What a rename keeps of an entry, from its listing: whether it is a
+  // folder, and a file's size and last write time. Looked up afresh, since
+  // the listing's data is of its last entry only.
+  std::string identify(const Entry& entry) override {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExW((folder_ + wideName(entry.name)).c_str(), GetFileExInfoStandard, &data)) {
+      const DWORD error = ::GetLastError();
+      if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
+      throwWin32(error, "look up " + entry.name);
+    }
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return "d";
+    const auto wide = [](DWORD high, DWORD low) { return (std::uint64_t(high) << 32) | low; };
+    return "f" + std::to_string(wide(data.nFileSizeHigh, data.nFileSizeLow)) + ":" +
+           std::to_string(wide(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime));
+  }
+
  private:
   std::wstring folder_;
   HANDLE find_;

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "tests/cli/run_cli.h"
 #include "tests/support/temp_tree.h"
 
@@ -36,7 +38,7 @@ std::vector<Expected> makeResourceTree(const fs::path& res) {
   const std::string drawable = (res / "drawable-hdpi").string() + "/";
   return {
       {drawable + "bad name-1.png", "bad_character", " ", "' ' is not allowed in a resource name (only a-z, 0-9 and _)"},
-      {drawable + "2x.png", "bad_start", "2", "a resource name starts with a letter or _, not '2'"},
+      {drawable + "2x.png", "bad_start", "2", "a resource name must start with a letter or _, not '2'"},
       {drawable + "icon.png.bak", "bad_extension", ".bak", "this folder's type does not take the extension .bak"},
       {(res / "layout" / "new.xml").string(), "java_keyword", "new", "'new' is a Java keyword"},
       {(res / "images-hdpi").string(), "not_a_resource_type", "images",
@@ -45,7 +47,10 @@ std::vector<Expected> makeResourceTree(const fs::path& res) {
   };
 }
 
-std::vector<std::string> lines(const std::vector<Expected>& problems) {
+// The lines in the order they come in: by path, whatever order the file
+// system lists the names in.
+std::vector<std::string> lines(std::vector<Expected> problems) {
+  std::sort(problems.begin(), problems.end(), [](const Expected& a, const Expected& b) { return a.path < b.path; });
   std::vector<std::string> result;
   for (const Expected& problem : problems) result.push_back("android: " + problem.path + ": " + problem.words);
   return result;
@@ -67,9 +72,9 @@ TEST(AndroidNames, EachGetsALineAndTheCountAndFailsTheRunOnlyWhenStrict) {
   const CliRun converted = runCli({res.string()});
 
   EXPECT_EQ(converted.status, 0);
-  EXPECT_THAT(linesOf(converted.err), UnorderedElementsAreArray(lines(problems)));
+  EXPECT_EQ(linesOf(converted.err), lines(problems));
   EXPECT_EQ(withoutTime(converted.out),
-            res.string() + ": renamed 13, refused 0, failed levels 0, android problems 5, T s\n");
+            res.string() + ": renamed 13, refused 0, android problems 5, T s\n");
   EXPECT_TRUE(fs::exists(res / "drawable-hdpi" / "btn_ok.9.png"));
 
   // Converted once, the names stay as they are and the build would still
@@ -77,10 +82,10 @@ TEST(AndroidNames, EachGetsALineAndTheCountAndFailsTheRunOnlyWhenStrict) {
   const CliRun strict = runCli({"--strict", res.string(), clean.string()});
 
   EXPECT_EQ(strict.status, 1);
-  EXPECT_THAT(linesOf(strict.err), UnorderedElementsAreArray(lines(problems)));
+  EXPECT_EQ(strict.err, converted.err);
   EXPECT_THAT(linesOf(withoutTime(strict.out)),
-              testing::ElementsAre(res.string() + ": renamed 0, refused 0, failed levels 0, android problems 5, T s",
-                                   clean.string() + ": renamed 2, refused 0, failed levels 0, T s"));
+              testing::ElementsAre(res.string() + ": renamed 0, refused 0, android problems 5, T s",
+                                   clean.string() + ": renamed 2, refused 0, T s"));
   EXPECT_EQ(runCli({"--strict", clean.string()}).status, 0);
 }
 
@@ -94,7 +99,7 @@ TEST(AndroidNames, AreListedInTheJsonAndADryRunPredictsThem) {
 
   EXPECT_EQ(predicted.status, 0);
   EXPECT_EQ(treeListing(res), before);
-  EXPECT_THAT(linesOf(predicted.err), UnorderedElementsAreArray(lines(problems)));
+  EXPECT_EQ(linesOf(predicted.err), lines(problems));
   EXPECT_THAT(json::parse(predicted.out)["folders"][0]["android_problems"],
               UnorderedElementsAreArray(objects(problems)));
 
@@ -124,6 +129,50 @@ TEST(AndroidNames, OfAWholeAppRepositoryAreOnlyThoseInItsResourceFolders) {
               testing::ElementsAre("android: " + (main / "res" / "drawable-hdpi" / "ic-launcher.png").string() +
                                    ": '-' is not allowed in a resource name (only a-z, 0-9 and _)"));
   EXPECT_THAT(linesOf(withoutTime(predicted.out)).back(), testing::HasSubstr(", android problems 1, T s (dry run)"));
+}
+
+// A module as a build finds it: outside its resource folders, the files a
+// build looks up by their exact name keep them; in them, all is converted.
+TEST(AndroidProject, KeepsItsBuildFilesOutsideResourceFoldersAndCountsTheRenamesThere) {
+  TempFolder temp;
+  const fs::path project = temp / "MyApp", main = project / "app" / "src" / "main";
+  touch(main / "java" / "com" / "example" / "MainActivity.java", "class");
+  touch(main / "java" / "com" / "example" / "Util.KT", "kotlin");
+  touch(main / "AndroidManifest.xml", "manifest");
+  touch(main / "cpp" / "CMakeLists.txt", "cmake");
+  touch(main / "jni" / "Android.mk", "mk");
+  touch(main / "jni" / "Application.mk", "mk");
+  touch(main / "res" / "Drawable" / "Icon.PNG", "icon");
+  touch(main / "res" / "Raw" / "CMakeLists.txt", "data");  // in a resource folder: a resource like any
+  const std::string kept = "a build finds this file by its exact name, outside resource folders";
+
+  for (const bool dryRun : {true, false}) {
+    const CliRun run = runCli(dryRun ? std::vector<std::string>{"-n", project.string()}
+                                     : std::vector<std::string>{project.string()});
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(linesOf(run.err),
+              (std::vector<std::string>{"kept: " + (main / "AndroidManifest.xml").string() + ": " + kept,
+                                        "kept: " + (main / "cpp" / "CMakeLists.txt").string() + ": " + kept,
+                                        "kept: " + (main / "java" / "com" / "example" / "MainActivity.java").string() +
+                                            ": " + kept,
+                                        "kept: " + (main / "jni" / "Android.mk").string() + ": " + kept,
+                                        "kept: " + (main / "jni" / "Application.mk").string() + ": " + kept}))
+        << "sorted by path, whatever the listing's order";
+    EXPECT_THAT(linesOf(withoutTime(run.out)).back(),
+                testing::HasSubstr(dryRun ? ": would rename 5 (1 outside resource folders), would refuse 0"
+                                          : ": renamed 5 (1 outside resource folders), refused 0"));
+  }
+  EXPECT_THAT(treeListing(project),
+              testing::IsSupersetOf({"app/src/main/AndroidManifest.xml=manifest", "app/src/main/cpp/CMakeLists.txt=cmake",
+                                     "app/src/main/java/com/example/MainActivity.java=class",
+                                     "app/src/main/java/com/example/util.kt=kotlin", "app/src/main/jni/Android.mk=mk",
+                                     "app/src/main/jni/Application.mk=mk", "app/src/main/res/drawable/icon.png=icon",
+                                     "app/src/main/res/raw/cmakelists.txt=data"}));
+
+  // Its res folder chosen, nothing is outside one.
+  touch(main / "res" / "Values" / "Strings.XML", "strings");
+  EXPECT_EQ(withoutTime(runCli({(main / "res").string()}).out), (main / "res").string() + ": renamed 2, refused 0, T s\n");
 }
 
 TEST(AndroidNames, ADryRunReportsTheDuplicateResourceThatTheRunWouldMake) {

@@ -69,7 +69,7 @@ TEST_P(BadArgument, IsNamedInOneLineAndExitsWithTwo) {
   EXPECT_EQ(goodConverted(), problem.otherFolderConverted);
   EXPECT_TRUE(badOnesUntouched());
   if (problem.otherFolderConverted)
-    EXPECT_THAT(withoutTime(result.out), expand("{temp}/Good: renamed 1, refused 0, failed levels 0, T s\n"));
+    EXPECT_THAT(withoutTime(result.out), expand("{temp}/Good: renamed 1, refused 0, T s\n"));
   else
     EXPECT_THAT(result.out, IsEmpty());
 }
@@ -82,6 +82,18 @@ INSTANTIATE_TEST_SUITE_P(
                 {"{temp}/Good", "--frobnicate"},
                 "rescase-cli: unknown option --frobnicate (see rescase-cli --help)",
                 false},
+        Problem{"UnknownShortOptionInABundle",
+                {"-nx", "{temp}/Good"},
+                "rescase-cli: unknown option -x (see rescase-cli --help)",
+                false},
+        Problem{"ValueForAFlag", {"--dry-run=yes", "{temp}/Good"},
+                "rescase-cli: option --dry-run takes no value (see rescase-cli --help)", false},
+        Problem{"JournalWithoutFile", {"{temp}/Good", "--journal"},
+                "rescase-cli: option --journal needs a FILE (see rescase-cli --help)", false},
+        Problem{"QuietJson", {"-q", "--json", "{temp}/Good"},
+                "rescase-cli: --quiet and --json contradict each other (see rescase-cli --help)", false},
+        Problem{"UndoOfTwoJournals", {"--undo", "{temp}/a", "{temp}/b"},
+                "rescase-cli: --undo takes one JOURNAL at most (see rescase-cli --help)", false},
         Problem{"MissingFolder", {"{temp}/Missing", "{temp}/Good"}, "rescase-cli: {temp}/Missing: no such folder", true},
         Problem{"File", {"{temp}/Notes.TXT", "{temp}/Good"}, "rescase-cli: {temp}/Notes.TXT: not a folder", true},
         Problem{"UnreadableFolder",
@@ -98,18 +110,23 @@ TEST_F(BadInput, TheSystemRootIsRefusedHoweverItIsSpelled) {
     EXPECT_EQ(result.err, "rescase-cli: " + std::string(root) +
                               ": the root of the system: converting it would rename the operating system's own files\n");
     EXPECT_THAT(withoutTime(result.out),
-                expand("{temp}/Good/Icon.PNG -> icon.png\n{temp}/Good: would rename 1, would refuse 0, failed levels 0, T s (dry run)\n"));
+                expand("{temp}/Good/Icon.PNG -> icon.png\n{temp}/Good: would rename 1, would refuse 0, T s (dry run)\n"));
   }
 }
 
 TEST_F(BadInput, HelpAndVersionPrintAndConvertNothing) {
-  const CliRun help = run({"{temp}/Good", "--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_THAT(help.out, StartsWith("Usage: rescase-cli [--dry-run] [--verbose] [--json] [--strict] FOLDER...\n"));
-
-  const CliRun version = run({"--version", "{temp}/Good"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_THAT(version.out, MatchesRegex("rescase-cli [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+  for (const char* option : {"--help", "-h", "-nh"}) {
+    const CliRun help = run({"{temp}/Good", option});
+    EXPECT_EQ(help.status, 0) << option;
+    EXPECT_THAT(help.out, StartsWith("Usage: rescase-cli [OPTION]... FOLDER...\n")) << option;
+  }
+  for (const char* option : {"--version", "-V"}) {
+    const CliRun version = run({option, "{temp}/Good"});
+    EXPECT_EQ(version.status, 0) << option;
+    EXPECT_THAT(version.out, MatchesRegex("rescase-cli [0-9]+\\.[0-9]+\\.[0-9]+\n")) << option;
+  }
+  // Not a Windows switch here: a folder of that name.
+  EXPECT_EQ(run({"/?"}).err, "rescase-cli: /?: no such folder\n");
 
   EXPECT_FALSE(goodConverted());
 }

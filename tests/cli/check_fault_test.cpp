@@ -54,7 +54,7 @@ TEST_P(FolderCheck, FailsWithTheSystemsWordsAndTheOtherFolderIsConverted) {
   EXPECT_THAT(linesOf(withoutTime(run.out)),
               testing::Contains(testing::EndsWith(good.string() + ": " + (fault.dryRun ? "would rename 1, would refuse 0"
                                                                                          : "renamed 1, refused 0") +
-                                                  ", failed levels 0, T s" + (fault.dryRun ? " (dry run)" : ""))));
+                                                  ", T s" + (fault.dryRun ? " (dry run)" : ""))));
   EXPECT_EQ(fs::exists(good / "icon.png"), !fault.dryRun);
   EXPECT_THAT(treeListing(res), ElementsAre("Sub/", "Sub/Icon.PNG=icon"));
 }

@@ -19,6 +19,13 @@ inline std::string withoutTime(const std::string& line) {
   return std::regex_replace(line, time, ", T s");
 }
 
+// The line after the refusals of a run that says what to do about them.
+inline std::string refusalAdvice(int refused) {
+  return "rescase-cli: " + std::to_string(refused) +
+         (refused == 1 ? " entry was refused: resolve what its line says" : " entries were refused: resolve what their lines say") +
+         " (a name taken: rename or remove the other entry), then run the same command again";
+}
+
 // The lines of a text, without their line ends.
 inline std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;

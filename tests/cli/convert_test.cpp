@@ -35,7 +35,7 @@ TEST(Convert, RenamesEverythingBelowTheFolderAndPrintsOneSummaryLine) {
   EXPECT_EQ(run.status, 0);
   EXPECT_THAT(run.err, IsEmpty());
   ASSERT_THAT(linesOf(run.out), ElementsAre(testing::_));
-  EXPECT_EQ(withoutTime(run.out), res.string() + ": renamed 4, refused 0, failed levels 0, T s\n");
+  EXPECT_EQ(withoutTime(run.out), res.string() + ": renamed 4, refused 0, T s\n");
   EXPECT_THAT(treeListing(res), ElementsAre("drawable-hdpi/", "drawable-hdpi/icon_big.png=icon", "values/",
                                             "values/strings.xml=strings"));
 }
@@ -51,7 +51,7 @@ TEST(Convert, VerboseListsEachRenameBeforeTheRenameOfItsFolder) {
   EXPECT_EQ(run.status, 0);
   std::vector<std::string> lines = linesOf(run.out);
   ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(withoutTime(lines.back()), res.string() + ": renamed 4, refused 0, failed levels 0, T s");
+  EXPECT_EQ(withoutTime(lines.back()), res.string() + ": renamed 4, refused 0, T s");
   lines.pop_back();
   EXPECT_THAT(lines, UnorderedElementsAre(folder + "Drawable-HDPI/Icon_Big.PNG -> icon_big.png",
                                           folder + "Drawable-HDPI -> drawable-hdpi",
@@ -60,6 +60,57 @@ TEST(Convert, VerboseListsEachRenameBeforeTheRenameOfItsFolder) {
   EXPECT_LT(position("Drawable-HDPI/Icon_Big.PNG -> icon_big.png"), position("Drawable-HDPI -> drawable-hdpi"));
   EXPECT_LT(position("Values/Strings.XML -> strings.xml"), position("Values -> values"));
 }
+
+// How much each option says of one run: one rename and one refusal, which
+// standard error has whatever the option, since -q keeps only errors.
+struct Telling {
+  const char* label;
+  std::vector<std::string> options;
+  bool renamed;                    // the rename happened, not only foretold
+  std::vector<std::string> out;    // "{res}" stands for the folder; the time as "T"
+};
+
+void PrintTo(const Telling& telling, std::ostream* out) { *out << telling.label; }
+
+class Options : public testing::TestWithParam<Telling> {};
+
+TEST_P(Options, SayAsMuchAsTheyPromise) {
+  const Telling& telling = GetParam();
+  TempFolder temp;
+  const fs::path res = temp / "Res";
+  touch(res / "Icon.PNG", "icon");
+  touch(res / "A.png", "capital");
+  touch(res / "a.png", "lower");
+  std::vector<std::string> arguments = telling.options;
+  arguments.push_back(res.string());
+
+  const CliRun run = runCli(arguments);
+
+  EXPECT_EQ(run.status, 1);
+  std::vector<std::string> expected;
+  for (std::string line : telling.out) {
+    if (const std::size_t at = line.find("{res}"); at != std::string::npos) line.replace(at, 5, res.string());
+    expected.push_back(line);
+  }
+  EXPECT_EQ(linesOf(withoutTime(run.out)), expected);
+  EXPECT_THAT(linesOf(run.err), ElementsAre("refused: " + res.string() + "/A.png -> a.png: a different entry already holds the name",
+                                            refusalAdvice(1)));
+  EXPECT_EQ(fs::exists(res / "icon.png"), telling.renamed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShortAndLong, Options,
+    testing::Values(
+        Telling{"None", {}, true, {"{res}: renamed 1, refused 1, T s"}},
+        Telling{"Quiet", {"-q"}, true, {}},
+        Telling{"QuietLong", {"--quiet"}, true, {}},
+        Telling{"Verbose", {"-v"}, true, {"{res}/Icon.PNG -> icon.png", "{res}: renamed 1, refused 1, T s"}},
+        Telling{"DryRun", {"-n"}, false,
+                {"{res}/Icon.PNG -> icon.png", "{res}: would rename 1, would refuse 1, T s (dry run)"}},
+        Telling{"Bundled", {"-vn"}, false,
+                {"{res}/Icon.PNG -> icon.png", "{res}: would rename 1, would refuse 1, T s (dry run)"}},
+        Telling{"LastOfVerboseAndQuietCounts", {"-vq"}, true, {}}),
+    [](const auto& info) { return info.param.label; });
 
 struct RefusalCase {
   const char* label;
@@ -82,8 +133,8 @@ TEST_P(Refusal, GoesToStandardErrorAsOneLineAndTheExitStatusIsOne) {
   const CliRun run = runCli({res.string()}, {.asUnprivileged = true});
 
   EXPECT_EQ(run.status, 1);
-  EXPECT_THAT(linesOf(run.err), ElementsAre("refused: " + res.string() + "/" + GetParam().refusedLine));
-  EXPECT_THAT(withoutTime(run.out), HasSubstr(": renamed 1, refused 1, failed levels 0, T s\n"));
+  EXPECT_THAT(linesOf(run.err), ElementsAre("refused: " + res.string() + "/" + GetParam().refusedLine, refusalAdvice(1)));
+  EXPECT_THAT(withoutTime(run.out), HasSubstr(": renamed 1, refused 1, T s\n"));
   EXPECT_THAT(treeListing(res), Contains("other.png=other"));
 }
 
@@ -123,8 +174,8 @@ TEST(Convert, ConvertsTheFoldersInTurnAndExitsWithTheWorstStatus) {
 
   EXPECT_EQ(run.status, 1);
   EXPECT_THAT(linesOf(withoutTime(run.out)),
-              ElementsAre((temp / "First").string() + ": renamed 0, refused 1, failed levels 0, T s",
-                          (temp / "Second").string() + ": renamed 1, refused 0, failed levels 0, T s"));
+              ElementsAre((temp / "First").string() + ": renamed 0, refused 1, T s",
+                          (temp / "Second").string() + ": renamed 1, refused 0, T s"));
   EXPECT_TRUE(fs::exists(temp / "Second" / "b.png"));
 }
 
@@ -145,7 +196,7 @@ TEST(Convert, AFailingLevelIsReportedAndTheRestOfTheTreeIsConverted) {
   EXPECT_THAT(linesOf(run.err), ElementsAre(testing::AllOf(testing::StartsWith("rescase-cli: " + res.string() + "/Level1/"),
                                                            HasSubstr(": open Level"),
                                                            testing::EndsWith(": Too many open files"))));
-  EXPECT_THAT(withoutTime(run.out), HasSubstr(", refused 0, failed levels 1, T s\n"));
+  EXPECT_THAT(withoutTime(run.out), HasSubstr(", refused 0, unreadable folders 1, T s\n"));
   const std::vector<std::string> listing = treeListing(res);
   EXPECT_THAT(listing, Contains("top.png=top"));
   EXPECT_THAT(listing, Contains("level1/"));

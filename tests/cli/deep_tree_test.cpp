@@ -131,7 +131,7 @@ TEST(DeepTree, IsConvertedWhereThereAreDescriptorsForEveryLevel) {
 
   EXPECT_EQ(run.status, 0) << run.err.substr(0, 200);
   EXPECT_THAT(run.err, IsEmpty());
-  EXPECT_THAT(withoutTime(run.out), HasSubstr("renamed " + std::to_string(kConverted + 1) + ", refused 0, failed levels 0"));
+  EXPECT_THAT(withoutTime(run.out), HasSubstr("renamed " + std::to_string(kConverted + 1) + ", refused 0, T s\n"));
   const std::vector<std::string> path = chainNames(res);
   EXPECT_EQ(lowerCaseLevels(path), std::size_t(kConverted));
   EXPECT_EQ(path.back(), "deep.png");
@@ -159,7 +159,7 @@ TEST(DeepTree, IsReportedWhereDescriptorsRunOut) {
   EXPECT_THAT(linesOf(run.err), ElementsAre(testing::AllOf(StartsWith("rescase-cli: " + failed + ": "),
                                                            EndsWith(": Too many open files"))));
   EXPECT_THAT(withoutTime(run.out),
-              HasSubstr("renamed " + std::to_string(converted) + ", refused 0, failed levels 1, T s\n"));
+              HasSubstr("renamed " + std::to_string(converted) + ", refused 0, unreadable folders 1, T s\n"));
   EXPECT_EQ(path.back(), "Deep.PNG");
   removeChain(res, path);
 }

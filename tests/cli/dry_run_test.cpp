@@ -91,8 +91,8 @@ TEST_P(DryRun, ChangesNothingAndForetellsTheRenamesAndRefusalsOfTheRealRun) {
   // refused Icon_Big.PNG keeps a capital, which the Android build rejects,
   // and so does Layout, which is then no resource type.
   const std::string android = ignoresCase ? "" : ", android problems 2";
-  EXPECT_EQ(real.summary, res().string() + ": renamed 5, refused " + refused + ", failed levels 0" + android + ", T s");
-  EXPECT_EQ(predicted.summary, res().string() + ": would rename 5, would refuse " + refused + ", failed levels 0" +
+  EXPECT_EQ(real.summary, res().string() + ": renamed 5, refused " + refused + "" + android + ", T s");
+  EXPECT_EQ(predicted.summary, res().string() + ": would rename 5, would refuse " + refused + "" +
                                    android + ", T s (dry run)");
   EXPECT_THAT(real.renames, SizeIs(5));
   if (ignoresCase) {
@@ -109,7 +109,8 @@ TEST_P(DryRun, ChangesNothingAndForetellsTheRenamesAndRefusalsOfTheRealRun) {
                                                     "android: " + res().string() + "/drawable-hdpi/Icon_Big.PNG: 'I' "
                                                     "is not allowed in a resource name (only a-z, 0-9 and _)",
                                                     "android: " + res().string() + "/Layout: 'Layout' is not a "
-                                                    "resource type: the build reads the files in it as values XML"));
+                                                    "resource type: the build reads the files in it as values XML",
+                                                    refusalAdvice(4)));
     EXPECT_EQ(real.status, 1);
   }
 }

@@ -35,7 +35,7 @@ TEST(Json, HoldsEachFolderInTurnWithItsRenamesCountsAndRefusals) {
   touch(temp / "First" / "Drawable" / "Icon.PNG", "icon");
   touch(temp / "Second" / "B.PNG", "b");
 
-  const CliRun run = runCli({"--json", "--verbose", first, missing, second});
+  const CliRun run = runCli({"--json", first, missing, second});
 
   EXPECT_EQ(run.status, 2);
   json document = parseDocument(run);
@@ -49,16 +49,16 @@ TEST(Json, HoldsEachFolderInTurnWithItsRenamesCountsAndRefusals) {
       {"folder": ")" + first + R"(", "renames": [
           {"path": ")" + first + R"(/Drawable/Icon.PNG", "name": "icon.png"},
           {"path": ")" + first + R"(/Drawable", "name": "drawable"}],
-       "renamed": 2, "refused": 1, "failed_levels": 0,
+       "renamed": 2, "refused": 1, "unreadable_folders": 0,
        "refusals": [{"path": ")" + first + R"(/A.png", "name": "a.png", "reason": "name_taken"}], "failures": [],
        "skipped": [], "android_problems": [], "recovered": []},
       {"folder": ")" + missing + R"(", "error": "no such folder"},
       {"folder": ")" + second + R"(", "renames": [{"path": ")" + second + R"(/B.PNG", "name": "b.png"}],
-       "renamed": 1, "refused": 0, "failed_levels": 0, "refusals": [], "failures": [], "skipped": [],
+       "renamed": 1, "refused": 0, "unreadable_folders": 0, "refusals": [], "failures": [], "skipped": [],
        "android_problems": [], "recovered": []}]})"));
 }
 
-TEST(Json, ListsRenamesOnlyForVerboseOrADryRun) {
+TEST(Json, ListsTheRenamesOfARealRunAsTheDryRunForetoldThem) {
   TempFolder temp;
   touch(temp / "Res" / "Icon.PNG", "icon");
   const std::string res = (temp / "Res").string();
@@ -70,7 +70,8 @@ TEST(Json, ListsRenamesOnlyForVerboseOrADryRun) {
 
   const json real = parseDocument(runCli({"--json", res}));
   EXPECT_EQ(real["dry_run"], false);
-  EXPECT_FALSE(real["folders"][0].contains("renames"));
+  EXPECT_EQ(real["folders"][0]["renames"], predicted["folders"][0]["renames"]);
+  EXPECT_TRUE(fs::exists(temp / "Res" / "icon.png"));
   EXPECT_EQ(real["folders"][0]["renamed"], 1);
 }
 
@@ -90,7 +91,7 @@ TEST(Json, NamesAFolderThatCannotBeListedAndALevelThatFailedWithTheirCauses) {
   const json folder = parseDocument(run)["folders"][0];
   EXPECT_EQ(folder["refusals"], json::parse(R"([{"path": ")" + res.string() +
                                             R"(/sealed", "name": "", "reason": "cannot_list", "error": "Permission denied"}])"));
-  EXPECT_EQ(folder["failed_levels"], 1);
+  EXPECT_EQ(folder["unreadable_folders"], 1);
   ASSERT_EQ(folder["failures"].size(), 1u);
   EXPECT_THAT(folder["failures"][0]["path"].get<std::string>(), testing::StartsWith(res.string() + "/Level1/"));
   EXPECT_THAT(folder["failures"][0]["error"].get<std::string>(), testing::EndsWith(": Too many open files"));

@@ -43,6 +43,7 @@ struct TerminalRun {
 // Runs rescase-cli on a raw pseudo-terminal (no line-end translation), which
 // is left unread for `stall` at first.
 TerminalRun runOnTerminal(std::vector<std::string> arguments, std::chrono::milliseconds stall) {
+  journalStateFolder();
   std::vector<char*> argv = argumentVector(RESCASE_CLI, arguments);
   termios raw{};
   ::cfmakeraw(&raw);
@@ -81,7 +82,7 @@ TEST(Progress, ShowsOnATerminalDuringALongWalkAndIsClearedAtTheEnd) {
   const std::size_t erased = after.find(kEraseLine);
   ASSERT_NE(erased, std::string::npos);
   EXPECT_THAT(withoutTime(after.substr(erased + kEraseLine.size())),
-              EndsWith(res.string() + ": renamed 5000, refused 0, failed levels 0, T s\n"));
+              EndsWith(res.string() + ": renamed 5000, refused 0, T s\n"));
   EXPECT_THAT(after.substr(0, erased), Not(HasSubstr("\n")));
 }
 

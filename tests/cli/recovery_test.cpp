@@ -57,13 +57,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RecoveryCase{"Real",
                                  {},
                                  "recovered: ",
-                                 ": renamed 1, refused 0, failed levels 0, recovered 1, T s\n",
+                                 ": renamed 1, refused 0, recovered 1, T s\n",
                                  {"icon.png=icon", "other.png=other"}},
                     // Nothing is renamed, so nothing is recovered yet.
                     RecoveryCase{"DryRun",
                                  {"--dry-run"},
                                  "would recover: ",
-                                 ": would rename 1, would refuse 0, failed levels 0, would recover 1, T s (dry run)\n",
+                                 ": would rename 1, would refuse 0, would recover 1, T s (dry run)\n",
                                  {std::string(kTemporaryName) + "=icon", "Other.PNG=other"}}),
     [](const auto& info) { return info.param.label; });
 

@@ -28,15 +28,15 @@ void reportOneRecovery(Report& report) {
 TEST(RecoveredEntries, AreCountedInTheTextSummary) {
   std::ostringstream out;
 
-  reportOneRecovery(*textReport(out, false));
+  reportOneRecovery(*textReport(out, false, true));
 
-  EXPECT_EQ(out.str(), "res: renamed 3, refused 0, failed levels 0, recovered 1, 1.500 s\n");
+  EXPECT_EQ(out.str(), "res: renamed 3, refused 0, recovered 1, 1.500 s\n");
 }
 
 TEST(RecoveredEntries, AreListedInTheJsonWithTheirTemporaryNames) {
   std::ostringstream out;
 
-  reportOneRecovery(*jsonReport(out, false, false));
+  reportOneRecovery(*jsonReport(out, false));
 
   const json document = json::parse(out.str());
   EXPECT_EQ(document["folders"][0]["recovered"],

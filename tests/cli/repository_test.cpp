@@ -64,7 +64,7 @@ TEST(Repository, StaysAWorkingRepositoryWhileTheRestIsConverted) {
 
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "skipped: " + (project / ".git").string() + ": the repository's own files are never renamed\n");
-  EXPECT_EQ(withoutTime(run.out), project.string() + ": renamed 5, refused 0, failed levels 0, T s\n");
+  EXPECT_EQ(withoutTime(run.out), project.string() + ": renamed 5 (2 outside resource folders), refused 0, T s\n");
   EXPECT_EQ(treeListing(project / ".git"), repositoryBefore);
   const GitRun logAfter = git(project, "log --format=%H%x20%s --all");
   EXPECT_EQ(logAfter.status, 0) << logAfter.out;

@@ -85,7 +85,23 @@ inline void redirectTo(const std::string& file, int target) {
   if (fd < 0 || ::dup2(fd, target) < 0) ::_exit(127);
 }
 
+// The state folder that the children of this test process write their
+// journals to, never the user's own: a scratch folder that every user may
+// write to (the children may run as "nobody"), set as XDG_STATE_HOME here
+// so that children started any way inherit it.
+inline const std::string& journalStateFolder() {
+  static const struct StateFolder {
+    TempFolder folder;
+    StateFolder() {
+      std::filesystem::permissions(folder.path(), std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+      ::setenv("XDG_STATE_HOME", folder.path().c_str(), 1);
+    }
+  } state;
+  return state.folder.path().native();
+}
+
 inline CliRun runCli(std::vector<std::string> arguments, ChildSetup setup = {}) {
+  journalStateFolder();
   const std::string program = programFor(setup);
   if (!setup.runUnder.empty()) {
     arguments.insert(arguments.begin(), program);

@@ -81,7 +81,7 @@ TEST_P(Stop, FinishesTheEntryInHandReportsAndExitsWith128PlusTheSignal) {
     ASSERT_FALSE(lines.empty());
     std::smatch summary;
     ASSERT_TRUE(std::regex_match(lines.back(), summary,
-                                 std::regex(res.string() + ": renamed ([0-9]+), refused 0, failed levels 0, T s")))
+                                 std::regex(res.string() + ": renamed ([0-9]+), refused 0, T s")))
         << lines.back();
     renamed = std::stoull(summary[1]);
     EXPECT_EQ(lines.size(), renamed + 1);

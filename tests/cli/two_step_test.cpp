@@ -189,7 +189,7 @@ TEST_P(FaultOfAStep, PutsTheEntryBackAndReportsItByItsPath) {
 
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "refused: " + step.folder + step.name + " -> " + lowerCaseForm(step.name) +
-                         ": the rename failed: " + std::generic_category().message(fault.error) + "\n");
+                         ": the rename failed: " + std::generic_category().message(fault.error) + "\n" + refusalAdvice(1) + "\n");
   EXPECT_EQ(treeListing(step.tree), listingAfter(kSmallTree, step.name, step.name));
 }
 
@@ -245,7 +245,9 @@ TEST_F(FaultedTwoStep, AnEntryThatCannotBePutBackIsReportedUnderBothNamesThenRec
   EXPECT_EQ(run.status, 1);
   static const std::regex stranded("refused: (.*) -> (.*): left under a temporary name \\((.*/)([^/]*)\\)\n");
   std::smatch line;
-  ASSERT_TRUE(std::regex_match(run.err, line, stranded)) << run.err;
+  const std::string err = run.err;  // the match points into it
+  ASSERT_TRUE(std::regex_search(err, line, stranded)) << err;
+  EXPECT_THAT(linesOf(err), testing::Contains(refusalAdvice(1)));
   EXPECT_EQ(line[1], step.folder + step.name);
   EXPECT_EQ(line[2], lowered);
   EXPECT_EQ(line[3], step.folder);
@@ -272,7 +274,7 @@ TEST_F(TwoStepOnExfat, ARecoveryAsksForItsTwoNamesAndParksTheEntryNowhereElse) {
 
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "refused: " + tree.string() + "/Icon.PNG -> icon.png: left under a temporary name (" +
-                         tree.string() + "/" + temporary + ")\n");
+                         tree.string() + "/" + temporary + ")\n" + refusalAdvice(1) + "\n");
   const std::vector<RenameCall> calls = renameCalls(log);
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].from + " -> " + calls[0].to, temporary + " -> icon.png");

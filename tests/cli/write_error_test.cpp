@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   true,
                   1,
-                  "{res}: renamed 2, refused 0, failed levels 0, android problems 1, T s\n",
+                  "{res}: renamed 2, refused 0, android problems 1, T s\n",
                   ""},
         WriteCase{"BothFull", {"--verbose", "{res}"}, true, true, 2, "", ""}),
     [](const auto& info) { return info.param.label; });
@@ -96,7 +96,7 @@ TEST_F(WriteError, ALineAfterAFailedOneStillGoesToStandardError) {
   EXPECT_EQ(run.status, 1);
   EXPECT_THAT(linesOf(run.err), ElementsAre(MatchesRegex("skipped: " + work + "/[AB]/\\.git: the repository's own "
                                                          "files are never renamed")));
-  EXPECT_EQ(withoutTime(run.out), work + ": renamed 2, refused 0, failed levels 0, T s\n");
+  EXPECT_EQ(withoutTime(run.out), work + ": renamed 2, refused 0, T s\n");
 }
 
 TEST(ReaderGone, IsAWriteErrorAndTheWalkGoesOnToItsEnd) {
@@ -115,7 +115,7 @@ TEST(ReaderGone, IsAWriteErrorAndTheWalkGoesOnToItsEnd) {
   EXPECT_THAT(linesOf(run.out), ElementsAre(HasSubstr(" -> ")));
   EXPECT_THAT(linesOf(run.err),
               ElementsAre(testing::StartsWith("refused: " + (res / "Kept.PNG").string() + " -> kept.png: "),
-                          "rescase-cli: write error: Broken pipe"));
+                          refusalAdvice(1), "rescase-cli: write error: Broken pipe"));
   const TreeState state = stateOf(res);
   EXPECT_EQ(state.lowerCaseNames, std::uint64_t(kEntries + 1));  // all but Kept.PNG
   EXPECT_EQ(state.contents.size(), std::size_t(kFolders * kFilesPerFolder + 2));

@@ -19,6 +19,7 @@ class ForwardingListing : public FolderListing {
   OpenedFolder openFolder(const Entry& entry) override { return real_->openFolder(entry); }
   bool holdsFile(const Entry& folder, std::string_view name) override { return real_->holdsFile(folder, name); }
   RenameResult rename(const Entry& entry, std::string_view newName) override { return real_->rename(entry, newName); }
+  std::string identify(const Entry& entry) override { return real_->identify(entry); }
 
  private:
   std::unique_ptr<FolderListing> real_;

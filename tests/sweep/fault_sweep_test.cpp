@@ -76,7 +76,7 @@ class Workbench {
     std::vector<std::string> launcher = {"/usr/bin/timeout", std::to_string(kSecondsPerRun)};
     const std::vector<std::string> strace = straceCommand(traceFile, sweepCase.condition, sweepCase.fault, startupUses);
     launcher.insert(launcher.end(), strace.begin(), strace.end());
-    record.cli = runCli({record.root}, {.workingFolder = traces_.path().string(), .runUnder = launcher});
+    record.cli = runCli({"--no-journal", record.root}, {.workingFolder = traces_.path().string(), .runUnder = launcher});
     record.after = entriesBelow(record.root);
     record.trace = Trace::read(traceFile);
 
@@ -116,7 +116,7 @@ class Workbench {
     strace[std::find(strace.begin(), strace.end(), "-o") - strace.begin() + 1] = "/tmp/rescase-sweep.trace";
     text += "  reproduce:";
     for (const std::string& word : strace) text += " " + shellWord(word);
-    text += " " + std::string(RESCASE_CLI) + " \"$R\"\n";
+    text += " " + std::string(RESCASE_CLI) + " --no-journal \"$R\"\n";
     text += "  exit status " + std::to_string(record.cli.status) + "\n  standard error:\n";
     for (const std::string& line : linesOf(record.cli.err)) text += "    " + printable(line) + "\n";
     text += "  standard output:\n";
@@ -284,7 +284,7 @@ TEST_P(SweepChecks, FailARunWhoseTreeOrReportIsSpoilt) {
   buildTree(tree, temp / "Tree");
   RunRecord record;
   record.root = fs::canonical(temp / "Tree").native();
-  record.cli = runCli({record.root});
+  record.cli = runCli({"--no-journal", record.root});
   ASSERT_TRUE(Judge(tree, {record.root, record.cli, entriesBelow(record.root), {}, {}}).verdict().passed());
 
   GetParam().spoil(record.root, record.cli);

@@ -111,7 +111,7 @@ TEST(ConvertChosenFolder, ReportsEveryEntryThatKeepsItsNameAfterTheCompletionBox
   EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 4);
 }
 
-TEST(ConvertChosenFolder, ReportsEachRepositoryFolderItLeftAloneAfterTheCompletionBox) {
+TEST(ConvertChosenFolder, ReportsEachRepositoryFolderAndBuildFileItLeftAloneAfterTheCompletionBox) {
   for (const bool collision : {false, true}) {
     SCOPED_TRACE(collision ? "with a refusal" : "alone");
     TempFolder temp;
@@ -128,13 +128,28 @@ TEST(ConvertChosenFolder, ReportsEachRepositoryFolderItLeftAloneAfterTheCompleti
 
     const std::string refusals =
         collision ? "1 个条目保留了原来的名称：\n" + text(temp / "A.PNG") + "\n    已有另一个条目名为“a.png”\n\n" : "";
-    const std::string skips = "1 个文件夹未作改动：\n" + text(temp / "Lib" / ".git") + "\n    版本库自身的文件不会被重命名";
+    const std::string skips = "1 个条目未作改动：\n" + text(temp / "Lib" / ".git") + "\n    版本库自身的文件不会被重命名";
     EXPECT_THAT(platform.boxes, ElementsAre(kConversionDone, refusals + skips));
     // A warning only where an entry kept its name.
     EXPECT_THAT(platform.icons,
                 ElementsAre(BoxIcon::None, collision ? BoxIcon::Warning : BoxIcon::Information));
     EXPECT_TRUE(fs::exists(temp / "lib" / ".git" / "HEAD"));
   }
+  // A project's build file, outside its resource folders, beside the repository.
+  TempFolder temp;
+  touch(temp / "Lib" / ".git" / "HEAD", "ref: refs/heads/Main\n");
+  touch(temp / "Lib" / "AndroidManifest.xml", "manifest");
+  touch(temp / "Lib" / "res" / "Values" / "Strings.XML", "strings");
+  RecordingPlatform platform;
+  platform.choices = {text(temp.path())};
+
+  ConvertChosenFolder(platform);
+
+  ASSERT_THAT(platform.boxes, testing::SizeIs(2));
+  EXPECT_THAT(platform.boxes[1], testing::StartsWith("2 个条目未作改动：\n"));
+  EXPECT_THAT(platform.boxes[1], testing::HasSubstr("\n" + text(temp / "Lib" / "AndroidManifest.xml") +
+                                                    "\n    构建按原样的名称查找此文件，名称保持不变"));
+  EXPECT_TRUE(fs::exists(temp / "lib" / "res" / "values" / "strings.xml"));
 }
 
 TEST(ConvertChosenFolder, ReportsNamesThatWouldStillStopAnAndroidBuildInTheSameBox) {

@@ -89,7 +89,7 @@ TEST(WindowsCli, ConvertsAFolderNamedInChineseAndPrintsItsNameInUtf8) {
 
   EXPECT_EQ(run.status, 0);
   EXPECT_THAT(run.err, IsEmpty());
-  EXPECT_EQ(withoutTime(run.out), text(res) + ": renamed 4, refused 0, failed levels 0, T s\n");
+  EXPECT_EQ(withoutTime(run.out), text(res) + ": renamed 4, refused 0, T s\n");
   EXPECT_THAT(treeListing(res), ElementsAre("drawable-hdpi/", "drawable-hdpi/icon_big.png=icon", "values/",
                                             "values/strings.xml=strings"));
 }
@@ -104,7 +104,7 @@ TEST(WindowsCli, VerboseListsTheRenamesWithBackslashes) {
   EXPECT_EQ(run.status, 0);
   EXPECT_THAT(linesOf(withoutTime(run.out)),
               ElementsAre(text(res / "Values" / "Strings.XML") + " -> strings.xml", text(res / "Values") + " -> values",
-                          text(res) + ": renamed 2, refused 0, failed levels 0, T s"));
+                          text(res) + ": renamed 2, refused 0, T s"));
 }
 
 TEST(WindowsCli, RefusesANameThatADifferentEntryHoldsAndExitsWithOne) {
@@ -119,11 +119,36 @@ TEST(WindowsCli, RefusesANameThatADifferentEntryHoldsAndExitsWithOne) {
   const CliRun run = runCli({res.wstring()});
 
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "refused: " + text(res / "A.PNG") + " -> a.png: a different entry already holds the name\n");
-  EXPECT_EQ(withoutTime(run.out), text(res) + ": renamed 1, refused 1, failed levels 0, T s\n");
+  EXPECT_EQ(run.err, "refused: " + text(res / "A.PNG") + " -> a.png: a different entry already holds the name\n" + refusalAdvice(1) + "\n");
+  EXPECT_EQ(withoutTime(run.out), text(res) + ": renamed 1, refused 1, T s\n");
   EXPECT_THAT(storedNames(res), ElementsAre("A.PNG", "a.png", "other.png"));
   EXPECT_EQ(readFile(res / "A.PNG"), "upper");
   EXPECT_EQ(readFile(res / "a.png"), "lower");
+}
+
+TEST(WindowsCli, UndoesTheLastRunFromItsJournalInTheLocalAppDataFolder) {
+  TempFolder temp;
+  const fs::path res = temp / kChineseFolder;
+  makeExampleTree(res);
+  touch(res / "Values" / "Other.XML", "other");
+  const std::vector<std::string> before = treeListing(res);
+
+  ASSERT_EQ(runCli({res.wstring()}).status, 0);
+  ASSERT_NE(treeListing(res), before);
+  EXPECT_FALSE(fs::is_empty(journalStateFolder() / "rescase"));
+  // Another file under one's new name, which on Windows is its old one too.
+  fs::remove(res / "values" / "other.xml");
+  touch(res / "values" / "Other.XML", "in the way");
+  const std::string folder = text(res) + "\\";
+
+  const CliRun undo = runCli({L"--undo"});
+
+  EXPECT_EQ(undo.status, 1);
+  EXPECT_THAT(linesOf(undo.err), testing::Contains("refused: " + folder + "Values\\other.xml -> Other.XML: not the entry that was renamed: "
+                                                          "another one has its name now"));
+  EXPECT_THAT(storedNames(res), ElementsAre("Drawable-HDPI", "Values"));
+  EXPECT_THAT(storedNames(res / "Values"), ElementsAre("Other.XML", "Strings.XML"));
+  EXPECT_EQ(readFile(res / "Drawable-HDPI" / "Icon_Big.PNG"), "icon");
 }
 
 struct UnusableCase {
@@ -158,9 +183,24 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         UnusableCase{"no_folder", {L"--verbose"}, "rescase-cli: no FOLDER given (see rescase-cli --help)\n"},
         UnusableCase{"unknown_option", {L"--lower", L"%"}, "rescase-cli: unknown option --lower (see rescase-cli --help)\n"},
+        UnusableCase{"unknown_short_option", {L"-nx", L"%"}, "rescase-cli: unknown option -x (see rescase-cli --help)\n"},
         UnusableCase{"a_file", {L"%\\File.PNG"}, "rescase-cli: %\\File.PNG: not a folder\n"},
         UnusableCase{"no_such_folder", {L"%\\\u8D44\u6E90"}, "rescase-cli: %\\\xE8\xB5\x84\xE6\xBA\x90: no such folder\n"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+TEST(WindowsCli, SlashQuestionMarkPrintsTheHelpAsTheSystemsCommandsDo) {
+  TempFolder temp;
+  touch(temp / "File.PNG", "file");
+
+  for (const wchar_t* option : {L"/?", L"-h"}) {
+    const CliRun run = runCli({temp.path().wstring(), option});
+
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.out, testing::StartsWith("Usage: rescase-cli [OPTION]... FOLDER...\n"));
+    EXPECT_THAT(run.err, IsEmpty());
+  }
+  EXPECT_THAT(storedNames(temp.path()), ElementsAre("File.PNG"));
+}
 
 TEST(WindowsCli, JsonRunIsOneDocumentInUtf8) {
   TempFolder temp;
@@ -172,9 +212,14 @@ TEST(WindowsCli, JsonRunIsOneDocumentInUtf8) {
 
   EXPECT_EQ(run.status, 0);
   EXPECT_THAT(run.err, IsEmpty());
-  EXPECT_EQ(std::regex_replace(run.out, std::regex(R"("seconds": [0-9]+\.[0-9]{3})"), R"("seconds": T)"),
+  // The renames in the order of the listing, which on a Unix folder under Wine is no order to rely on.
+  std::string document = std::regex_replace(run.out, std::regex(R"("seconds": [0-9]+\.[0-9]{3})"), R"("seconds": T)");
+  const std::regex rename(R"(\n    \{"path": "[^"]*", "name": "[a-z_.-]*"\},?)");
+  EXPECT_EQ(std::distance(std::sregex_iterator(document.begin(), document.end(), rename), std::sregex_iterator()), 4);
+  document = std::regex_replace(document, rename, "");
+  EXPECT_EQ(document,
             "{\"dry_run\": false, \"folders\": [\n  {\"folder\": \"" + folder +
-                "\", \"renamed\": 4, \"refused\": 0, \"failed_levels\": 0, \"seconds\": T, \"refusals\": [], "
+                "\", \"renames\": [], \"renamed\": 4, \"refused\": 0, \"unreadable_folders\": 0, \"seconds\": T, \"refusals\": [], "
                 "\"failures\": [], \"skipped\": [], \"android_problems\": [], \"recovered\": []}\n]}\n");
   EXPECT_THAT(treeListing(res), testing::Contains("values/strings.xml=strings"));
 }
@@ -213,7 +258,7 @@ TEST_P(FullStream, GivesTheExitStatusOfAReportNotReceived) {
   if (GetParam().outFull) {
     EXPECT_TRUE(std::regex_match(run.err, std::regex("(android: .*\n)?rescase-cli: write error: [^\n]+\n"))) << run.err;
   } else {
-    EXPECT_EQ(withoutTime(run.out), text(res) + ": renamed 2, refused 0, failed levels 0, android problems 1, T s\n");
+    EXPECT_EQ(withoutTime(run.out), text(res) + ": renamed 2, refused 0, android problems 1, T s\n");
   }
 }
 

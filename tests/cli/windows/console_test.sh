@@ -20,7 +20,7 @@ script -qec "$(printf '%q ' "$wrapper" --console "$program" --verbose "$folder")
 shown=$(sed -e 's/\x1b\[[0-9;?]*[A-Za-z]//g' -e 's/\r//g' "$work/terminal" | grep -v '^Script ' || true)
 expected="$folder\\Values\\Strings.XML -> strings.xml
 $folder\\Values -> values"
-summary="$folder: renamed 2, refused 0, failed levels 0, "
+summary="$folder: renamed 2, refused 0, "
 
 if [ "$(head -n 2 <<<"$shown")" != "$expected" ] || ! grep -qF "$summary" <<<"$shown"; then
   echo "the terminal showed:"; cat -A <<<"$shown"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/cli/cli_output.h"
+#include "tests/support/temp_tree.h"
 
 namespace rescase::test {
 
@@ -72,7 +73,22 @@ inline HANDLE openForChild(const std::wstring& file, SECURITY_ATTRIBUTES& inheri
   return handle;
 }
 
+// The folder that the children of this test process write their journals
+// to (as %LOCALAPPDATA%\\rescase), never the user's own: set in this
+// process's environment, which the children inherit.
+inline const std::filesystem::path& journalStateFolder() {
+  static const struct StateFolder {
+    TempFolder folder;
+    StateFolder() {
+      if (!::SetEnvironmentVariableW(L"LOCALAPPDATA", folder.path().wstring().c_str()))
+        throw std::runtime_error("SetEnvironmentVariableW failed");
+    }
+  } state;
+  return state.folder.path();
+}
+
 inline CliRun runCli(const std::vector<std::wstring>& arguments, const ChildSetup& setup = {}) {
+  journalStateFolder();
   // A Unix path when cross-built; the full path makes it a drive path.
   const std::wstring program = std::filesystem::absolute(RESCASE_CLI).make_preferred().wstring();
   std::wstring commandLine = quotedArgument(program);

@@ -194,6 +194,7 @@ TEST(TwoStepOverHardLinks, KeepsTheOldNameWhenTheTemporaryOneCannotGo) {
   const fs::path err = folder / "err";
 
   // LeakSanitizer, in the asan build, cannot run under ptrace.
+  test::journalStateFolder();
   const int status = std::system(("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
                                   "strace -f -qq -o /dev/null -e inject=renameat2:error=ENOSYS "
                                   "-e inject=fstatfs:error=ENOSYS -e inject=unlinkat:error=EPERM:when=2 " RESCASE_CLI
@@ -204,7 +205,8 @@ TEST(TwoStepOverHardLinks, KeepsTheOldNameWhenTheTemporaryOneCannotGo) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
   const std::string prefix = "refused: " + res.string() + "/Icon.png -> icon.png: left with a second name: ";
   const std::vector<std::string> lines = test::linesOf(test::readFile(err));
-  ASSERT_EQ(lines.size(), 1u) << test::readFile(err);
+  ASSERT_EQ(lines.size(), 2u) << test::readFile(err);
+  EXPECT_EQ(lines[1], test::refusalAdvice(1));
   ASSERT_EQ(lines[0].rfind(prefix, 0), 0u) << lines[0];
   const std::string secondName = lines[0].substr(prefix.size());
   EXPECT_THAT(treeListing(res),

@@ -1,0 +1,320 @@
+#include "cli/journal.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "rename/temporary_name.h"
+
+namespace rescase::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kHeader = "rescase journal 1\n";
+constexpr std::string_view kExtension = ".journal";
+
+// Paths are UTF-8 texts here and on Windows; std::filesystem takes them so
+// only from char8_t.
+fs::path pathOf(std::string_view text) { return fs::path(std::u8string(text.begin(), text.end())); }
+std::string textOf(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// A journal is lines of fields between tabs: "F", a folder's number, the
+// number of the folder it is in and its name (for the chosen folder 0 and
+// its absolute text); and "R", the number of the record's folder, the
+// entry's identity, its old and its new name. A name may hold a tab, a line
+// end or a backslash, so those are escaped.
+void appendEscaped(std::string& line, std::string_view field) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    const char c = field[i];
+    if (c != '\\' && c != '\t' && c != '\n') continue;
+    line.append(field.substr(start, i - start)).append(c == '\\' ? "\\\\" : c == '\t' ? "\\t" : "\\n");
+    start = i + 1;
+  }
+  line.append(field.substr(start));
+}
+
+bool unescape(std::string_view field, std::string& text) {
+  text.clear();
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] != '\\') {
+      text += field[i];
+      continue;
+    }
+    if (++i == field.size()) return false;
+    switch (field[i]) {
+      case '\\': text += '\\'; break;
+      case 't': text += '\t'; break;
+      case 'n': text += '\n'; break;
+      default: return false;
+    }
+  }
+  return true;
+}
+
+// The fields of a line after its tag, unescaped; false for a damaged one.
+template <std::size_t N>
+bool splitFields(std::string_view line, std::string* const (&fields)[N]) {
+  for (std::size_t i = 0; i < N; ++i) {
+    const std::size_t tab = i + 1 == N ? line.size() : line.find('\t');
+    if (tab == std::string_view::npos || !unescape(line.substr(0, tab), *fields[i])) return false;
+    line.remove_prefix(i + 1 == N ? line.size() : tab + 1);
+  }
+  return true;
+}
+
+// The time of the run to the microsecond, which sorts as text.
+std::string runName() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto micros =
+      std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() % 1'000'000;
+  std::tm utc{};
+#ifdef _WIN32
+  gmtime_s(&utc, &seconds);
+#else
+  gmtime_r(&seconds, &utc);
+#endif
+  char name[64];
+  std::snprintf(name, sizeof name, "%04d%02d%02dT%02d%02d%02d.%06lldZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<long long>(micros));
+  return name;
+}
+
+// A new file in the default folder: named by the run's time, and by a count
+// after it where another run took that name in the same microsecond.
+std::unique_ptr<SharedFile> createInDefaultFolder(std::string& path) {
+  const std::string folder = journalFolder();
+  if (folder.empty()) throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory),
+                                              "no state folder (set XDG_STATE_HOME or HOME)");
+  std::error_code error;
+  fs::create_directories(pathOf(folder), error);
+  if (error) throw std::system_error(error, folder);
+  const std::string name = runName();
+  for (int attempt = 0;; ++attempt) {
+    path = textOf(pathOf(folder) / pathOf(name + (attempt == 0 ? "" : "-" + std::to_string(attempt)) +
+                                          std::string(kExtension)));
+    try {
+      return SharedFile::create(path);
+    } catch (const std::system_error& fault) {
+      if (fault.code() != std::errc::file_exists || attempt == 99) throw;
+    }
+  }
+}
+
+std::string absoluteFolderText(const std::string& folderText) {
+  std::string text = textOf(fs::absolute(pathOf(folderText)));
+  if (text.empty() || text.back() != kSeparator) text += kSeparator;
+  return text;
+}
+
+// A listing whose folder is written to the journal with its first rename,
+// after the folders it is in; the chosen folder's listing has no parent and
+// its absolute text for a name.
+class JournalingListing final : public FolderListing {
+ public:
+  JournalingListing(std::unique_ptr<FolderListing> real, JournalingListing* parent, std::string name,
+                    Journal& journal)
+      : real_(std::move(real)), parent_(parent), name_(std::move(name)), journal_(journal) {}
+
+  const Entry* next() override { return real_->next(); }
+  bool isFolder(const Entry& entry) override { return real_->isFolder(entry); }
+  bool holdsFile(const Entry& folder, std::string_view name) override { return real_->holdsFile(folder, name); }
+  std::string identify(const Entry& entry) override { return real_->identify(entry); }
+
+  OpenedFolder openFolder(const Entry& entry) override {
+    OpenedFolder opened = real_->openFolder(entry);
+    if (!opened.listing) return opened;
+    return OpenedFolder::opened(std::make_unique<JournalingListing>(std::move(opened.listing), this, entry.name, journal_));
+  }
+
+  // A journal that cannot grow fails the rename before it is made.
+  RenameResult rename(const Entry& entry, std::string_view newName) override {
+    identity_ = real_->identify(entry);
+    const std::optional<ParkedName> parked = parseTemporaryName(entry.name);
+    const std::string_view oldName = parked && parked->whole ? parked->oldName : std::string_view(entry.name);
+    // A recovered entry back under its old name has nothing to undo.
+    if (oldName == newName) return real_->rename(entry, newName);
+    journal_.write(folderNumber(), identity_, oldName, newName);
+    try {
+      RenameResult result = real_->rename(entry, newName);
+      if (result.outcome != RenameResult::Outcome::Renamed) journal_.withdraw();
+      return result;
+    } catch (...) {
+      journal_.withdraw();
+      throw;
+    }
+  }
+
+ private:
+  // The folders not written yet are written from the outermost in, without
+  // a call for each level: a tree may be deeper than the stack allows.
+  std::uint64_t folderNumber() {
+    if (number_ != 0) return number_;
+    std::vector<JournalingListing*> unwritten;
+    for (JournalingListing* listing = this; listing && listing->number_ == 0; listing = listing->parent_)
+      unwritten.push_back(listing);
+    for (auto listing = unwritten.rbegin(); listing != unwritten.rend(); ++listing)
+      (*listing)->number_ = journal_.writeFolder((*listing)->parent_ ? (*listing)->parent_->number_ : 0, (*listing)->name_);
+    return number_;
+  }
+
+  std::unique_ptr<FolderListing> real_;
+  JournalingListing* parent_;  // closed after this one
+  std::string name_;
+  Journal& journal_;
+  std::uint64_t number_ = 0;  // in the journal, once written
+  std::string identity_;  // its room is reused from one rename to the next
+};
+
+}  // namespace
+
+void SharedFile::append(std::string_view bytes) {
+  if (map_ == nullptr || length_ + bytes.size() > capacity_) {
+    std::size_t capacity = capacity_ == 0 ? 64 * 1024 : capacity_;
+    while (capacity < length_ + bytes.size()) capacity *= 2;
+    map_ = map(capacity, capacity_);
+    capacity_ = capacity;
+  }
+  std::memcpy(map_ + length_, bytes.data(), bytes.size());
+  length_ += bytes.size();
+}
+
+// Zeros, as the room after the end has: a reader stops at the first.
+void SharedFile::takeBack(std::size_t size) {
+  length_ -= size;
+  std::memset(map_ + length_, 0, size);
+}
+
+Journal::Journal(std::string file) : path_(std::move(file)), inDefaultFolder_(path_.empty()) {
+  file_ = inDefaultFolder_ ? createInDefaultFolder(path_) : SharedFile::create(path_);
+  file_->append(kHeader);
+}
+
+Journal::~Journal() {
+  try {
+    finish();
+  } catch (...) {
+    // What was appended is in the file already; only its end is not cut.
+  }
+}
+
+std::uint64_t Journal::writeFolder(std::uint64_t parent, std::string_view name) {
+  const std::uint64_t number = ++folders_;
+  line_.assign("F\t").append(std::to_string(number)).append("\t").append(std::to_string(parent)).append("\t");
+  appendEscaped(line_, name);
+  line_ += '\n';
+  file_->append(line_);
+  return number;
+}
+
+void Journal::write(std::uint64_t folder, std::string_view identity, std::string_view oldName,
+                    std::string_view newName) {
+  line_.assign("R\t").append(std::to_string(folder)).append("\t");
+  appendEscaped(line_, identity);
+  line_ += '\t';
+  appendEscaped(line_, oldName);
+  line_ += '\t';
+  appendEscaped(line_, newName);
+  line_ += '\n';
+  file_->append(line_);
+  ++records_;
+}
+
+void Journal::withdraw() {
+  file_->takeBack(line_.size());
+  --records_;
+}
+
+void Journal::finish() {
+  if (!file_) return;
+  const std::unique_ptr<SharedFile> file = std::move(file_);
+  file->finish();
+  if (inDefaultFolder_ && records_ == 0) {
+    std::error_code ignored;
+    fs::remove(pathOf(path_), ignored);
+  }
+}
+
+std::vector<JournalRecord> readJournal(const std::string& path) {
+  std::ifstream in(pathOf(path), std::ios::binary);
+  if (!in) throw std::runtime_error("cannot be read");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw std::runtime_error("cannot be read");
+  // A run that was killed leaves the zeros of the room it had not used.
+  if (const std::size_t end = text.find('\0'); end != std::string::npos) text.resize(end);
+  if (!text.starts_with(kHeader)) throw std::runtime_error("not a journal of rescase-cli");
+  std::vector<JournalRecord> records;
+  // The texts of the folders by their numbers, 0 unused.
+  std::vector<std::string> folders(1);
+  std::string number, parent, name;
+  std::size_t start = kHeader.size(), line = 1;
+  const auto folderOf = [&](const std::string& text) -> const std::string* {
+    std::size_t value = 0;
+    for (char c : text) {
+      if (c < '0' || c > '9' || value > folders.size()) return nullptr;
+      value = value * 10 + std::size_t(c - '0');
+    }
+    return !text.empty() && value < folders.size() && !folders[value].empty() ? &folders[value] : nullptr;
+  };
+  // A line without its end is a record cut off by a killed run.
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    ++line;
+    const std::string_view fieldsText = std::string_view(text).substr(start, end - start);
+    bool whole = false;
+    if (fieldsText.starts_with("F\t")) {
+      std::string* const fields[] = {&number, &parent, &name};
+      if (splitFields(fieldsText.substr(2), fields) && number == std::to_string(folders.size()) && !name.empty()) {
+        const std::string* in = parent == "0" ? &folders[0] : folderOf(parent);
+        if (in) {
+          whole = true;
+          folders.push_back(*in + name);
+          if (folders.back().back() != kSeparator) folders.back() += kSeparator;
+        }
+      }
+    } else if (fieldsText.starts_with("R\t")) {
+      JournalRecord& record = records.emplace_back();
+      std::string* const fields[] = {&number, &record.identity, &record.oldName, &record.newName};
+      const std::string* folder = nullptr;
+      whole = splitFields(fieldsText.substr(2), fields) && (folder = folderOf(number)) && !record.oldName.empty() &&
+              !record.newName.empty();
+      if (whole) record.folder = *folder;
+    }
+    if (!whole) throw std::runtime_error("line " + std::to_string(line) + " is damaged");
+  }
+  return records;
+}
+
+std::string lastJournal() {
+  const std::string folder = journalFolder();
+  if (folder.empty()) return {};
+  std::error_code error;
+  fs::path last;
+  for (const fs::directory_entry& entry : fs::directory_iterator(pathOf(folder), error)) {
+    const fs::path name = entry.path().filename();
+    if (name.extension() == pathOf(kExtension) && (last.empty() || name > last.filename())) last = entry.path();
+  }
+  return last.empty() ? std::string() : textOf(last);
+}
+
+OpenedFolder JournalingFileSystem::openFolder(const std::string& folderText) {
+  OpenedFolder opened = real_.openFolder(folderText);
+  if (!opened.listing) return opened;
+  return OpenedFolder::opened(
+      std::make_unique<JournalingListing>(std::move(opened.listing), nullptr, absoluteFolderText(folderText), journal_));
+}
+
+}  // namespace rescase::cli

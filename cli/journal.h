@@ -1,0 +1,124 @@
+#pragma once
+// The journal of a run: every rename it makes, written as it is made, so
+// that --undo can take the run back.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rename/file_system.h"
+
+namespace rescase::cli {
+
+// One rename as a journal gives it back: the folder's absolute text (ending
+// with a separator), the entry's names before and after, and its identity
+// (FolderListing::identify) as it was when it was renamed.
+struct JournalRecord {
+  std::string identity, folder, oldName, newName;
+};
+
+// A file that grows at its end through a shared mapping of it: what is
+// appended is in the file as soon as the call returns, also for a process
+// that is killed then, at the cost of no system call but when the mapping
+// grows. Until finish(), the file ends with zero bytes after what was
+// appended. Each platform supplies its own.
+class SharedFile {
+ public:
+  // Creates the file, which must not be there yet. Throws std::system_error.
+  static std::unique_ptr<SharedFile> create(const std::string& path);
+  SharedFile() = default;
+  SharedFile(const SharedFile&) = delete;
+  SharedFile& operator=(const SharedFile&) = delete;
+  virtual ~SharedFile() = default;
+
+  // Writes `bytes` after what was appended, its room reserved on the medium
+  // first. Throws std::system_error (a full disk) with nothing written.
+  void append(std::string_view bytes);
+  // Takes the last `size` bytes that were appended out again.
+  void takeBack(std::size_t size);
+  // Cuts the file to what was appended and closes it.
+  void finish() { close(length_); }
+
+ protected:
+  // Makes the file `capacity` bytes long, the room reserved on the medium
+  // where the platform can, and maps all of it in place of the mapping
+  // before (of `mapped` bytes, none at first). Throws std::system_error.
+  virtual char* map(std::size_t capacity, std::size_t mapped) = 0;
+  // Unmaps the file, cuts it to `length` bytes and closes it.
+  virtual void close(std::size_t length) = 0;
+
+ private:
+  char* map_ = nullptr;
+  std::size_t capacity_ = 0, length_ = 0;
+};
+
+// Where a run's journal goes by default: a new file in the user's state
+// folder ($XDG_STATE_HOME/rescase, else ~/.local/state/rescase; on Windows
+// %LOCALAPPDATA%\rescase), named by the time of the run so that the last
+// run's sorts last. Empty when the environment names no such folder.
+std::string journalFolder();
+
+// The journal that a run writes while it renames. A journal that cannot be
+// created throws std::system_error, before anything is renamed.
+class Journal {
+ public:
+  // In `file`; in a new file of journalFolder() when `file` is empty, the
+  // folders made as needed.
+  explicit Journal(std::string file);
+  Journal(const Journal&) = delete;
+  Journal& operator=(const Journal&) = delete;
+  ~Journal();
+
+  const std::string& path() const { return path_; }
+  // Writes a folder: the chosen one by its absolute text (ending with a
+  // separator) in the folder of number 0, any other by its name in the
+  // folder of number `parent`. Returns its number, from 1 on. Each is written once, so a journal
+  // grows with the names, however deep the tree.
+  std::uint64_t writeFolder(std::uint64_t parent, std::string_view name);
+  // Writes a rename in the folder of number `folder` before it is made, so
+  // that no rename is ever made unwritten; withdraw() takes it out when the
+  // rename was not made. A run killed in between leaves the record of a
+  // rename it never made, which an undo passes over. Throws
+  // std::system_error when the file cannot grow.
+  void write(std::uint64_t folder, std::string_view identity, std::string_view oldName, std::string_view newName);
+  void withdraw();
+  // Closes the file; a journal of the default folder without a record is
+  // removed, so that the last run's journal is the last one that renamed.
+  void finish();
+
+ private:
+  std::string path_;
+  bool inDefaultFolder_;
+  std::unique_ptr<SharedFile> file_;
+  std::size_t records_ = 0;
+  std::uint64_t folders_ = 0;
+  std::string line_;  // its room is reused for every line
+};
+
+// The records of a journal in the order they were made. A journal cut off by
+// a killed run ends at its last whole record. Throws std::runtime_error with
+// the reason when the file cannot be read or is no journal.
+std::vector<JournalRecord> readJournal(const std::string& path);
+
+// The last run's journal in journalFolder(), empty when there is none.
+std::string lastJournal();
+
+// A file system that writes each rename of `real` to `journal` as it is
+// made, under the absolute text of its folder. An entry recovered from
+// the temporary name of a cut-short rename is written under its old name,
+// so that an undo gives that back.
+class JournalingFileSystem final : public FileSystem {
+ public:
+  JournalingFileSystem(FileSystem& real, Journal& journal) : real_(real), journal_(journal) {}
+
+  OpenedFolder openFolder(const std::string& folderText) override;
+
+ private:
+  FileSystem& real_;
+  Journal& journal_;
+};
+
+}  // namespace rescase::cli

@@ -1,0 +1,80 @@
+// The journal's file on Linux: a shared mapping of it, its room reserved on
+// the medium with fallocate, so that a full disk shows as an error of the
+// call that grows it and never as a SIGBUS of a write into the mapping.
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+#include <utility>
+
+#include "cli/journal.h"
+
+namespace rescase::cli {
+namespace {
+
+[[noreturn]] void throwErrno(int error, const std::string& what) {
+  throw std::system_error(error, std::generic_category(), what);
+}
+
+class MappedFile final : public SharedFile {
+ public:
+  MappedFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  ~MappedFile() override {
+    if (map_ != nullptr) ::munmap(map_, mapped_);
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+ protected:
+  char* map(std::size_t capacity, std::size_t mapped) override {
+    // posix_fallocate answers its error, not errno; a file system without
+    // it gets a plain size.
+    const int error = ::posix_fallocate(fd_, 0, off_t(capacity));
+    if (error == EOPNOTSUPP || error == EINVAL) {
+      if (::ftruncate(fd_, off_t(capacity)) != 0) throwErrno(errno, path_);
+    } else if (error != 0) {
+      throwErrno(error, path_);
+    }
+    void* map = map_ == nullptr ? ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0)
+                                : ::mremap(map_, mapped, capacity, MREMAP_MAYMOVE);
+    if (map == MAP_FAILED) throwErrno(errno, path_);
+    map_ = map;
+    mapped_ = capacity;
+    return static_cast<char*>(map);
+  }
+
+  void close(std::size_t length) override {
+    if (map_ != nullptr && ::munmap(map_, mapped_) != 0) throwErrno(errno, path_);
+    map_ = nullptr;
+    if (::ftruncate(fd_, off_t(length)) != 0) throwErrno(errno, path_);
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) throwErrno(errno, path_);
+  }
+
+ private:
+  int fd_;
+  std::string path_;
+  void* map_ = nullptr;
+  std::size_t mapped_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<SharedFile> SharedFile::create(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) throwErrno(errno, path);
+  return std::make_unique<MappedFile>(fd, path);
+}
+
+std::string journalFolder() {
+  if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/')
+    return std::string(state) + "/rescase";
+  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
+    return std::string(home) + "/.local/state/rescase";
+  return {};
+}
+
+}  // namespace rescase::cli

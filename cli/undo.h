@@ -1,0 +1,20 @@
+#pragma once
+
+#include "cli/convert.h"
+#include "cli/options.h"
+
+namespace rescase::cli {
+
+// Takes back the renames of the journal that options.folders names (the
+// last run's when it names none), last first, each through the file-system
+// layer's rename as a run makes it: nothing is replaced, a case-only rename
+// goes through a temporary name where the volume ignores case. An entry
+// that is no longer there, that is not the entry that was renamed (its
+// identity differs), or whose old name is taken now is refused and named;
+// the rest is undone. One already back under its old name is passed over,
+// so an undo that was cut short can be run again. The undo writes a journal
+// of its own, as a run does, unless it is a dry run; returns the exit
+// status, as convertFolders does.
+int undoJournal(const Options& options, Console console);
+
+}  // namespace rescase::cli

@@ -1,0 +1,166 @@
+// rescase-cli --undo over the journal of a real run, on the disk, on tmpfs
+// and on a real exFAT volume: every old name and content back, also after a
+// run that was killed, and refusals where the tree changed since.
+
+#include <signal.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/cli/large_tree.h"
+#include "tests/cli/run_cli.h"
+#include "tests/support/temp_tree.h"
+#include "tests/support/volumes.h"
+
+namespace rescase::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+namespace fs = std::filesystem;
+
+class Undo : public OnEachVolume {
+ protected:
+  // The journal lies outside the converted tree, on the disk.
+  std::string journal() const { return (scratch_ / "run.journal").string(); }
+
+  TempFolder scratch_;
+};
+
+TEST_P(Undo, GivesBackEveryOldNameAndContentAndChangesNothingElse) {
+  const fs::path res = root() / "Res", beside = root() / "Beside";
+  touch(res / "Drawable-HDPI" / "Icon_Big.PNG", "icon");
+  touch(res / "Drawable-HDPI" / "plain.png", "plain");
+  touch(res / "Values" / "Strings.XML", "strings");
+  if (!ignoresCase()) {
+    touch(res / "Tab\tAnd\\Slash.PNG", "a name that exFAT cannot hold, with the journal's separators");
+    touch(res / "A.png", "capital");  // refused: a.png holds the name
+    touch(res / "a.png", "lower");
+  }
+  touch(beside / "Other.PNG", "not chosen");
+  const std::vector<std::string> before = listingFromMedium();
+
+  const CliRun run = runCli({"--journal", journal(), res.string()});
+  ASSERT_EQ(run.status, ignoresCase() ? 0 : 1) << run.err;
+  ASSERT_NE(listingFromMedium(), before);
+
+  const CliRun undo = runCli({"--undo", "--no-journal", journal()});
+
+  EXPECT_EQ(undo.status, 0) << undo.err;
+  EXPECT_THAT(undo.err, IsEmpty());
+  EXPECT_EQ(withoutTime(undo.out), journal() + ": renamed " + (ignoresCase() ? "4" : "5") + ", refused 0, T s\n");
+  EXPECT_EQ(listingFromMedium(), before);
+}
+
+TEST_P(Undo, AfterAKilledRunTakesBackWhatTheRunDidUpToItsLastRename) {
+  const fs::path res = root() / "Res";
+  makeLargeTree(res);
+  const std::vector<std::string> before = listingFromMedium();
+
+  // Killed while it waits to write its lines, between two entries: a
+  // record is written before its rename, and one of a rename never made is
+  // passed over.
+  const CliRun killed = runCli({"-v", "--journal", journal(), res.string()},
+                               {.stallOutput = std::chrono::milliseconds(ignoresCase() ? 2000 : 500),
+                                .signal = SIGKILL});
+  ASSERT_EQ(killed.status, -1);
+  const std::vector<std::string> halfway = listingFromMedium();
+  const auto renamed = std::count_if(halfway.begin(), halfway.end(), [](const std::string& line) {
+    const std::string path = line.substr(0, line.find('='));
+    return !hasCapitals(fs::path(path).filename().string()) && path != "Res/";
+  });
+  ASSERT_GT(renamed, 0);
+  ASSERT_LT(renamed, kEntries);
+
+  const CliRun undo = runCli({"--undo", "-v", "--no-journal", journal()});
+
+  EXPECT_EQ(undo.status, 0) << undo.err;
+  EXPECT_THAT(undo.err, IsEmpty());
+  EXPECT_THAT(listingFromMedium(), testing::ContainerEq(before)) << "undo:\n" << undo.out;
+}
+
+TEST_P(Undo, RefusesAnEntryReplacedSinceAndAnOldNameTakenAndUndoesTheRest) {
+  const fs::path res = root() / "Res";
+  touch(res / "Icon.PNG", "icon");
+  touch(res / "Logo.PNG", "logo");
+  touch(res / "Back.PNG", "back");
+  touch(res / "Drawable" / "Star.PNG", "star");
+  ASSERT_EQ(runCli({"--journal", journal(), res.string()}).status, 0);
+  // Another file under the new name of one; the old name of another taken,
+  // where the volume can hold it beside the new one.
+  // Moved aside, not removed: a file made next could get its inode number.
+  fs::rename(res / "icon.png", res / "moved.png");
+  touch(res / "icon.png", "another file, of another size");
+  if (!ignoresCase()) touch(res / "Logo.PNG", "taken");
+  fs::remove(res / "drawable" / "star.png");
+
+  const CliRun undo = runCli({"--undo", "--no-journal", journal()});
+
+  EXPECT_EQ(undo.status, 1);
+  const std::string folder = fs::absolute(res).string() + "/";
+  std::vector<std::string> refusals = {
+      "refused: " + folder + "Drawable/star.png -> Star.PNG: no longer there",
+      "refused: " + folder + "icon.png -> Icon.PNG: not the entry that was renamed: another one has its name now"};
+  if (!ignoresCase())
+    refusals.push_back("refused: " + folder + "logo.png -> Logo.PNG: a different entry already holds the name");
+  std::vector<std::string> lines = linesOf(undo.err);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_THAT(lines.back(), testing::StartsWith("rescase-cli: "));
+  lines.pop_back();
+  EXPECT_THAT(lines, testing::UnorderedElementsAreArray(refusals));
+  std::vector<std::string> after = {"Res/", "Res/Back.PNG=back", "Res/Drawable/",
+                                    "Res/icon.png=another file, of another size", "Res/moved.png=icon"};
+  if (ignoresCase()) after.push_back("Res/Logo.PNG=logo");
+  else after.insert(after.end(), {"Res/Logo.PNG=taken", "Res/logo.png=logo"});
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(listingFromMedium(), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, Undo, testing::Values(Volume::Disk, Volume::Tmpfs, Volume::Exfat),
+                         [](const auto& info) { return volumeName(info.param); });
+
+TEST(UndoJournal, ADryRunWritesNoneAndAnUndoOfTheLastRunNeedsNoName) {
+  TempFolder temp;
+  touch(temp / "Res" / "Layout" / "Main.XML", "main");
+  const std::string res = (temp / "Res").string();
+  const fs::path journals = fs::path(journalStateFolder()) / "rescase";
+  const auto journalCount = [&] {
+    return fs::exists(journals) ? std::distance(fs::directory_iterator(journals), fs::directory_iterator()) : 0;
+  };
+  const auto journalsBefore = journalCount();
+
+  EXPECT_EQ(runCli({"-n", res}).status, 0);
+  EXPECT_EQ(journalCount(), journalsBefore);
+  EXPECT_EQ(runCli({res}).status, 0);
+  EXPECT_EQ(journalCount(), journalsBefore + 1);
+
+  // The dry run of the undo foretells it, the folder's own rename first.
+  const CliRun predicted = runCli({"--undo", "-n"});
+  EXPECT_EQ(predicted.status, 0) << predicted.err;
+  const std::string folder = fs::absolute(res).string() + "/";
+  EXPECT_THAT(linesOf(predicted.out), testing::ElementsAre(folder + "layout -> Layout", folder + "Layout/main.xml -> Main.XML",
+                                                           testing::HasSubstr(": would rename 2, would refuse 0")));
+  EXPECT_TRUE(fs::exists(temp / "Res" / "layout" / "main.xml"));
+
+  const CliRun undo = runCli({"--undo"});
+  EXPECT_EQ(undo.status, 0) << undo.err;
+  EXPECT_EQ(treeListing(temp.path()), (std::vector<std::string>{"Res/", "Res/Layout/", "Res/Layout/Main.XML=main"}));
+  // The undo is a run with a journal of its own, and so can be undone.
+  EXPECT_EQ(runCli({"--undo"}).status, 0);
+  EXPECT_TRUE(fs::exists(temp / "Res" / "layout" / "main.xml"));
+}
+
+TEST(UndoJournal, OneThatCannotBeWrittenStopsTheRunBeforeAnyRename) {
+  TempFolder temp;
+  touch(temp / "Res" / "Icon.PNG", "icon");
+
+  const CliRun run = runCli({"--journal", (temp / "Missing" / "run.journal").string(), (temp / "Res").string()});
+
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "rescase-cli: cannot write the journal: " + (temp / "Missing" / "run.journal").string() +
+                         ": No such file or directory; nothing was renamed (--no-journal runs without one)\n");
+  EXPECT_TRUE(fs::exists(temp / "Res" / "Icon.PNG"));
+}
+
+}  // namespace
+}  // namespace rescase::test
