@@ -221,9 +221,9 @@ void AndroidNameCheck::FolderLeft(std::string_view, std::string_view finalName) 
   if (left.inRoot) {
     // A folder that ends with neither name was stranded under a temporary
     // one, which is hidden: the build skips it and everything in it.
-    std::vector<AndroidProblem>* files = finalName == left.wantedName   ? &left.ifWantedName
+    std::vector<AndroidProblem>* files = finalName == left.wantedName ? &left.ifWantedName
                                          : finalName == left.otherName ? &left.ifOtherName
-                                                                         : nullptr;
+                                                                       : nullptr;
     if (files && !files->empty()) passUp({{}, std::move(*files)}, finalName, true);
     if (!left.files.empty()) findDuplicates(left, finalName);
     resourceFolderNamed(finalName);

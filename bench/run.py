@@ -80,9 +80,12 @@ def measure(tool, root):
                      f"{errors.read().decode(errors='replace')[:2000]}")
         if tool.self_timed:
             seconds = float(status.stdout.split()[-1])
-        # A journal for each run would fill the disk at a million entries.
+        # A journal for each run would fill the disk at a million entries;
+        # the folder stays, as a user's does from one run to the next.
         if "XDG_STATE_HOME" in tool.env:
-            shutil.rmtree(os.path.join(tool.env["XDG_STATE_HOME"], "rescase"), ignore_errors=True)
+            journals = os.path.join(tool.env["XDG_STATE_HOME"], "rescase")
+            for name in os.listdir(journals) if os.path.isdir(journals) else []:
+                os.remove(os.path.join(journals, name))
         return Run(seconds, int(peak.read().split()[-1]))
 
 
