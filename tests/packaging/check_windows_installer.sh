@@ -6,9 +6,9 @@
 # entry in the installed programs; the installed rescase-cli.exe converts a
 # tree and both programs carry the version; msiexec /x leaves nothing; a
 # lower version installed first is replaced, leaving one copy.
-# usage: check_windows_installer.sh RUN_UNDER_WINE BUILD_DIR RESOURCES_TEST.exe VERSION
+# usage: check_windows_installer.sh RUN_UNDER_WINE BUILD_DIR RESOURCES_TEST.exe VERSION MAKER
 set -euo pipefail
-run_under_wine=$1 build=$2 resources_test=$3 version=$4
+run_under_wine=$1 build=$2 resources_test=$3 version=$4 maker=$5
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 export WINEPREFIX="$work/prefix"
@@ -42,15 +42,18 @@ installed="$(wine winepath -u "$program_files\\rescase" 2>/dev/null | tr -d '\r'
 windows_path() { wine winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 
 # The entries of the installed programs' list named rescase, in both
-# registry views (a 32-bit installer's is in the 32-bit one): "version" lines.
+# registry views (a 32-bit installer's is in the 32-bit one): "VERSION
+# MAKER" lines.
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
-installed_versions() {
+installed_entries() {
   for v in 32 64; do wine reg query "$uninstall_key" /s /reg:$v 2>/dev/null; done | tr -d '\r' | awk '
-    /^HKEY_/ { name = ""; shown = "" }
+    /^HKEY_/ { if (name == "rescase") print shown, maker; name = shown = maker = "" }
     $1 == "DisplayName" { name = $3 }
     $1 == "DisplayVersion" { shown = $3 }
-    name == "rescase" && shown != "" { print shown; name = "" }'
+    $1 == "Publisher" { maker = $0; sub(/^ *Publisher +REG_SZ +/, "", maker) }
+    END { if (name == "rescase") print shown, maker }'
 }
+installed_versions() { installed_entries | cut -d" " -f1; }
 shortcuts() { find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/rescase.lnk' 2>/dev/null; }
 leftovers() {
   [ ! -e "$installed" ] || find "$installed"
@@ -64,7 +67,7 @@ wine msiexec /i "$(windows_path "$msi")" /qn || fail "msiexec /i failed"
 for file in rescase.exe rescase-cli.exe README.txt; do
   [ -f "$installed/$file" ] || fail "$file is not installed in $program_files\\rescase"
 done
-[ "$(installed_versions)" = "$version" ] || fail "the installed programs list shows: $(installed_versions)"
+[ "$(installed_entries)" = "$version $maker" ] || fail "the installed programs list shows: $(installed_entries)"
 wine reg query 'HKLM\Software\rescase' /reg:$view >/dev/null 2>&1 || fail "the shortcut's registry value is missing"
 shortcut=$(shortcuts)
 [ -n "$shortcut" ] || fail "no Start-menu shortcut"
