@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "cli/report.h"
 #include "cli/run_file_system.h"
 #include "cli/stop_signals.h"
+#include "rename/temporary_name.h"
 
 namespace rescase::cli {
 namespace {
@@ -34,6 +36,7 @@ class Undo {
       // Back under its old name already: by an undo that was cut short.
       if (!record.identity.empty() && listing->identify(Entry{record.oldName, Entry::Kind::Unknown, 0}) == record.identity)
         return;
+      if (takeBackParked(record)) return;
       return refuse(record, RefusalReason::Gone, {});
     }
     if (found != record.identity) return refuse(record, RefusalReason::Replaced, {});
@@ -56,10 +59,39 @@ class Undo {
   }
 
   const WalkSummary& summary() const { return summary_; }
+
   void stopped() { summary_.stopped = true; }
   void failed() { ++summary_.failedLevels; }
 
  private:
+  // A run killed between the two steps of this record's rename left the
+  // entry under a temporary name that still holds its old one: it goes back
+  // from there. False where the folder holds no such entry.
+  bool takeBackParked(const JournalRecord& record) {
+    OpenedFolder opened = fileSystem_.openFolder(diskText(record.folder));
+    if (!opened.listing) return false;
+    while (const Entry* entry = opened.listing->next()) {
+      const std::optional<ParkedName> parked = parseTemporaryName(entry->name);
+      if (!parked || parked->form != ParkedName::Form::Named || parked->oldName != record.oldName) continue;
+      const Entry held = *entry;
+      if (opened.listing->identify(held) != record.identity) {
+        refuse(record, RefusalReason::Replaced, {});
+        return true;
+      }
+      const RenameResult result = opened.listing->rename(held, record.oldName);
+      if (result.outcome == RenameResult::Outcome::Vanished) return false;
+      if (result.outcome == RenameResult::Outcome::Refused) {
+        refuse(record, result.reason, record.folder + held.name);
+        return true;
+      }
+      ++summary_.renamed;
+      if (listRenames_) report_.entryRenamed(record.folder + held.name, record.oldName);
+      return true;
+    }
+    return false;
+  }
+
+
   FolderListing* listingOf(const std::string& folder) {
     if (listing_ && openFolder_ == folder) return listing_.get();
     listing_.reset();

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "rename/temporary_name.h"
 #include "tests/cli/large_tree.h"
 #include "tests/cli/run_cli.h"
 #include "tests/support/temp_tree.h"
@@ -49,6 +50,26 @@ TEST_P(Undo, GivesBackEveryOldNameAndContentAndChangesNothingElse) {
   EXPECT_EQ(undo.status, 0) << undo.err;
   EXPECT_THAT(undo.err, IsEmpty());
   EXPECT_EQ(withoutTime(undo.out), journal() + ": renamed " + (ignoresCase() ? "4" : "5") + ", refused 0, T s\n");
+  EXPECT_EQ(listingFromMedium(), before);
+}
+
+// A run killed between the two steps of its last rename leaves that entry
+// under a temporary name that holds its old one: the undo takes it back
+// from there, as it does every other rename.
+TEST_P(Undo, TakesBackAnEntryThatAKilledRunLeftBetweenTheTwoSteps) {
+  const fs::path res = root() / "Res";
+  touch(res / "Drawable" / "Icon.PNG", "icon");
+  touch(res / "Drawable" / "Logo.PNG", "logo");
+  const std::vector<std::string> before = listingFromMedium();
+  ASSERT_EQ(runCli({"--journal", journal(), res.string()}).status, 0);
+  // The state of a run killed after the first step of Logo.PNG's rename.
+  const fs::path drawable = res / "drawable";
+  fs::rename(drawable / "logo.png", drawable / parkingFor("Logo.PNG", 0x5eed).path());
+
+  const CliRun undo = runCli({"--undo", "--no-journal", journal()});
+
+  EXPECT_EQ(undo.status, 0) << undo.err;
+  EXPECT_THAT(undo.err, IsEmpty());
   EXPECT_EQ(listingFromMedium(), before);
 }
 
