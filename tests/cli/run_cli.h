@@ -6,12 +6,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 #include <string>
@@ -42,6 +44,9 @@ struct ChildSetup {
   int signal = 0;
   std::size_t signalAfterOutput = 0;
   std::chrono::microseconds signalDelay{0};
+  // The signal waits, besides, until the child is blocked writing its
+  // standard output: between two entries, whatever the machine's speed.
+  bool signalWhenBlockedOnOutput = false;
   int ignoredSignal = 0;  // one the child starts with ignored, as under nohup, when not 0
   // A program and its arguments that reads the child's standard output from
   // a pipe in place of the test, as in `rescase-cli | head -1`, the program
@@ -98,6 +103,22 @@ inline const std::string& journalStateFolder() {
     }
   } state;
   return state.folder.path().native();
+}
+
+
+// Waits, for a minute at most, until `child` sits in a write(2) to its
+// standard output, as /proc tells: the system call's number, then its first
+// argument, the descriptor.
+inline void waitUntilBlockedOnOutput(pid_t child) {
+  const std::string blocked = std::to_string(SYS_write) + " 0x1 ";
+  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (std::chrono::steady_clock::now() < end) {
+    std::ifstream syscall("/proc/" + std::to_string(child) + "/syscall");
+    std::string line;
+    if (std::getline(syscall, line) && line.starts_with(blocked)) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  throw std::runtime_error("the child never blocked on its standard output");
 }
 
 inline CliRun runCli(std::vector<std::string> arguments, ChildSetup setup = {}) {
@@ -170,6 +191,7 @@ inline CliRun runCli(std::vector<std::string> arguments, ChildSetup setup = {}) 
   while (open > 0) {
     if (signalDue && run.out.size() >= setup.signalAfterOutput) {
       std::this_thread::sleep_for(setup.signalDelay);
+      if (setup.signalWhenBlockedOnOutput) waitUntilBlockedOnOutput(child);
       ::kill(child, setup.signal);
       signalDue = false;
     }

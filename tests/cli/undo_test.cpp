@@ -83,7 +83,8 @@ TEST_P(Undo, AfterAKilledRunTakesBackWhatTheRunDidUpToItsLastRename) {
   // passed over.
   const CliRun killed = runCli({"-v", "--journal", journal(), res.string()},
                                {.stallOutput = std::chrono::milliseconds(ignoresCase() ? 2000 : 500),
-                                .signal = SIGKILL});
+                                .signal = SIGKILL,
+                                .signalWhenBlockedOnOutput = true});
   ASSERT_EQ(killed.status, -1);
   const std::vector<std::string> halfway = listingFromMedium();
   const auto renamed = std::count_if(halfway.begin(), halfway.end(), [](const std::string& line) {
