@@ -48,18 +48,11 @@ class Undo {
         if (dryRun_) moved_.push_back({record.folder + record.oldName + kSeparator, diskText(record.folder) + record.newName + kSeparator});
         return;
       case RenameResult::Outcome::Vanished: return refuse(record, RefusalReason::Gone, {});
-      case RenameResult::Outcome::Refused: break;
-    }
-    switch (result.reason) {
-      case RefusalReason::Stranded: return refuse(record, result.reason, record.folder + result.keptName);
-      case RefusalReason::TwoNames: return refuse(record, result.reason, result.secondName);
-      case RefusalReason::RenameFailed: return refuse(record, result.reason, result.systemWords);
-      default: return refuse(record, result.reason, {});
+      case RenameResult::Outcome::Refused: return refuseRename(record, result);
     }
   }
 
   const WalkSummary& summary() const { return summary_; }
-
   void stopped() { summary_.stopped = true; }
   void failed() { ++summary_.failedLevels; }
 
@@ -81,7 +74,7 @@ class Undo {
       const RenameResult result = opened.listing->rename(held, record.oldName);
       if (result.outcome == RenameResult::Outcome::Vanished) return false;
       if (result.outcome == RenameResult::Outcome::Refused) {
-        refuse(record, result.reason, record.folder + held.name);
+        refuseRename(record, result);
         return true;
       }
       ++summary_.renamed;
@@ -91,6 +84,15 @@ class Undo {
     return false;
   }
 
+  // A refused rename back, with what the layer says of it.
+  void refuseRename(const JournalRecord& record, const RenameResult& result) {
+    switch (result.reason) {
+      case RefusalReason::Stranded: return refuse(record, result.reason, record.folder + result.keptName);
+      case RefusalReason::TwoNames: return refuse(record, result.reason, result.secondName);
+      case RefusalReason::RenameFailed: return refuse(record, result.reason, result.systemWords);
+      default: return refuse(record, result.reason, {});
+    }
+  }
 
   FolderListing* listingOf(const std::string& folder) {
     if (listing_ && openFolder_ == folder) return listing_.get();
