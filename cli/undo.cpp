@@ -48,7 +48,7 @@ class Undo {
     const std::string found = listing->identify(named(record.newName));
     if (found.empty()) {
       if (!record.identity.empty() && listing->identify(named(record.oldName)) == record.identity) {
-        ++alreadyUndone_;
+        ++alreadyUnderOldNames_;
         return;
       }
       return takeBackParked(*listing, record);
@@ -59,14 +59,14 @@ class Undo {
     // between the listing and now: it is then taken for undone already.
     if (equalsIgnoringCase(record.oldName, record.newName) && listing->identify(named(record.oldName)) == found &&
         namesOnDisk().contains(record.oldName)) {
-      ++alreadyUndone_;
+      ++alreadyUnderOldNames_;
       return;
     }
     renameBack(*listing, record, named(record.newName));
   }
 
   const WalkSummary& summary() const { return summary_; }
-  std::uint64_t alreadyUndone() const { return alreadyUndone_; }
+  std::uint64_t alreadyUnderOldNames() const { return alreadyUnderOldNames_; }
   void stopped() { summary_.stopped = true; }
   void failed() { ++summary_.failedLevels; }
   std::string pathOf(const JournalRecord& record, std::string_view name) const {
@@ -251,7 +251,7 @@ class Undo {
   ErrorLines& lines_;
   bool listRenames_;
   WalkSummary summary_;
-  std::uint64_t alreadyUndone_ = 0;
+  std::uint64_t alreadyUnderOldNames_ = 0;
   std::vector<Level> levels_;  // from the chosen folder down
   std::vector<std::uint64_t> unopened_;  // its room is reused from one record to the next
   // Folders by the journal's folder and name that the undo left under
@@ -307,7 +307,7 @@ int undoJournal(const Options& options, Console console) {
       undo.failed();
     }
   }
-  report->renamesAlreadyUndone(undo.alreadyUndone());
+  report->renamesAlreadyUnderOldNames(undo.alreadyUnderOldNames());
   report->folderFinished(undo.summary(), std::chrono::steady_clock::now() - startedAt);
   run->finish();
   if (undo.summary().refused > 0)
