@@ -167,13 +167,18 @@ TEST_P(Undo, RefusesAnEntryReplacedSinceAndAnOldNameTakenAndUndoesTheRest) {
   touch(res / "Logo.PNG", "logo");
   touch(res / "Back.PNG", "back");
   touch(res / "Drawable" / "Star.PNG", "star");
+  touch(res / "Layout" / "Main.XML", "main");
   ASSERT_EQ(runCli({"--journal", journal(), res.string()}).status, 0);
   // Another file under the new name of one; the old name of another taken,
-  // where the volume can hold it beside the new one.
+  // where the volume can hold it beside the new one, and of a folder, whose
+  // entries are then undone where it stays.
   // Moved aside, not removed: a file made next could get its inode number.
   fs::rename(res / "icon.png", res / "moved.png");
   touch(res / "icon.png", "another file, of another size");
-  if (!ignoresCase()) touch(res / "Logo.PNG", "taken");
+  if (!ignoresCase()) {
+    touch(res / "Logo.PNG", "taken");
+    fs::create_directory(res / "Layout");
+  }
   fs::remove(res / "drawable" / "star.png");
 
   const CliRun undo = runCli({"--undo", "--no-journal", journal()});
@@ -184,7 +189,8 @@ TEST_P(Undo, RefusesAnEntryReplacedSinceAndAnOldNameTakenAndUndoesTheRest) {
       "refused: " + folder + "Drawable/star.png -> Star.PNG: no longer there",
       "refused: " + folder + "icon.png -> Icon.PNG: not the entry that was renamed: another one has its name now"};
   if (!ignoresCase())
-    refusals.push_back("refused: " + folder + "logo.png -> Logo.PNG: a different entry already holds the name");
+    for (const std::string name : {"logo.png -> Logo.PNG", "layout -> Layout"})
+      refusals.push_back("refused: " + folder + name + ": a different entry already holds the name");
   std::vector<std::string> lines = linesOf(undo.err);
   ASSERT_FALSE(lines.empty());
   EXPECT_THAT(lines.back(), testing::StartsWith("rescase-cli: "));
@@ -192,8 +198,10 @@ TEST_P(Undo, RefusesAnEntryReplacedSinceAndAnOldNameTakenAndUndoesTheRest) {
   EXPECT_THAT(lines, testing::UnorderedElementsAreArray(refusals));
   std::vector<std::string> after = {"Res/", "Res/Back.PNG=back", "Res/Drawable/",
                                     "Res/icon.png=another file, of another size", "Res/moved.png=icon"};
-  if (ignoresCase()) after.push_back("Res/Logo.PNG=logo");
-  else after.insert(after.end(), {"Res/Logo.PNG=taken", "Res/logo.png=logo"});
+  if (ignoresCase()) after.insert(after.end(), {"Res/Logo.PNG=logo", "Res/Layout/", "Res/Layout/Main.XML=main"});
+  else
+    after.insert(after.end(),
+                 {"Res/Logo.PNG=taken", "Res/logo.png=logo", "Res/Layout/", "Res/layout/", "Res/layout/Main.XML=main"});
   std::sort(after.begin(), after.end());
   EXPECT_EQ(listingFromMedium(), after);
 }
