@@ -96,12 +96,16 @@ class TracedOnVolume : public testing::Test {
     return root;
   }
 
-  // rescase-cli on `tree` under strace with `options`. LeakSanitizer, in
-  // the asan build, stops a program that is traced.
+  // rescase-cli on `tree`, or with `arguments`, under strace with
+  // `options`. LeakSanitizer, in the asan build, stops a program that is
+  // traced.
   CliRun runTraced(const std::filesystem::path& tree, std::vector<std::string> options) {
+    return runTraced(std::vector<std::string>{tree.string()}, std::move(options));
+  }
+  CliRun runTraced(std::vector<std::string> arguments, std::vector<std::string> options) {
     std::vector<std::string> command = {strace_, "-f", "-qq", "-E", "ASAN_OPTIONS=detect_leaks=0"};
     command.insert(command.end(), options.begin(), options.end());
-    return runCli({tree.string()}, {.runUnder = command});
+    return runCli(std::move(arguments), {.runUnder = command});
   }
 
   bool remount() { return volume_->remount(); }

@@ -292,5 +292,59 @@ TEST_F(TwoStepOnExfat, AWalkRecoversANameOfAnyLengthThatAKilledRunLeftBetweenIts
   }
 }
 
+// An undo gives a case-only rename its capitals back in two steps here too,
+// whatever the name's length. Killed between the steps of any of its
+// renames, the entry waits under a temporary name (or in a temporary
+// folder) holding the name with capitals: the same undo again gives it
+// that name, a walk its lower-case one, every byte of it.
+TEST_F(TwoStepOnExfat, AnUndoKilledBetweenItsStepsIsFinishedByTheSameUndoOrTakenBackByAWalk) {
+  const std::string longName = "\xC3\x84" + std::string(255 - 2 - 4, 'N') + ".PNG";
+  const Files files = {{"Icon.PNG", "icon"}, {longName, "long"}, {"Values/" + longName.substr(0, 230), "long folder"}};
+  const auto convertedTree = [&](const std::string& folder) {
+    const fs::path tree = freshTree(folder, files);
+    EXPECT_EQ(runCli({"--journal", (work_ / (folder + ".journal")).string(), tree.string()}).status, 0);
+    return tree;
+  };
+  const fs::path probed = convertedTree("probe");
+  const fs::path log = work_ / "undo.log";
+  ASSERT_EQ(runTraced({"--undo", "--no-journal", (work_ / "probe.journal").string()},
+                      {"-s", "512", "-o", log.string(), "-e", "trace=renameat2"})
+                .status,
+            0);
+  const std::vector<std::string> before = treeListing(probed);
+  const std::vector<RenameCall> calls = renameCalls(log);
+  std::vector<std::size_t> secondSteps;
+  for (std::size_t i = 0; i < calls.size(); ++i)
+    if (isTemporary(calls[i].from)) secondSteps.push_back(i + 1);
+  ASSERT_EQ(secondSteps.size(), 4u);  // Icon.PNG, the long file, Values and the long folder in it
+
+  for (std::size_t point : secondSteps) {
+    for (const bool walk : {false, true}) {
+      SCOPED_TRACE("killed at renameat2 call " + std::to_string(point) + (walk ? ", then a walk" : ", then the undo"));
+      const std::string folder = "killed-" + std::to_string(point) + (walk ? "-walk" : "-undo");
+      const fs::path tree = convertedTree(folder);
+      const std::string journal = (work_ / (folder + ".journal")).string();
+
+      runTraced({"--undo", "--no-journal", journal},
+                {"-o", "/dev/null", "-e", "trace=renameat2", "-e", "inject=renameat2:signal=KILL:when=" + std::to_string(point)});
+
+      ASSERT_TRUE(remount());
+      EXPECT_THAT(treeListing(tree), testing::Contains(testing::HasSubstr(".rescase-")));
+      if (walk) {
+        RecordingListener listener;
+        const WalkSummary summary = LowerCaseFolderTree(tree.string(), listener);
+        EXPECT_EQ(summary.recovered, 1u);
+        EXPECT_THAT(listener.refusals, IsEmpty());
+      } else {
+        const CliRun undo = runCli({"--undo", "--no-journal", journal});
+        EXPECT_EQ(undo.status, 0) << undo.err;
+        EXPECT_THAT(undo.err, IsEmpty());
+      }
+      ASSERT_TRUE(remount());
+      EXPECT_EQ(treeListing(tree), walk ? listingAfter(files) : before);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace rescase::test
