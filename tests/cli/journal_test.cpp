@@ -31,6 +31,7 @@ const std::vector<std::string> kNames = {
 TEST(JournalLines, GiveBackEveryFolderAndFieldAsWrittenAndNothingWithdrawn) {
   TempFolder scratch;
   std::vector<JournalRecord> written;
+  std::vector<std::string> folders;
   {
     Journal journal(journalIn(scratch));
     const std::uint64_t root = journal.writeFolder(0, chosen(scratch));
@@ -41,16 +42,19 @@ TEST(JournalLines, GiveBackEveryFolderAndFieldAsWrittenAndNothingWithdrawn) {
       journal.withdraw();
       const std::string identity = "i" + std::to_string(i) + ":" + name;
       journal.write(folder, identity, name, "new " + name);
-      written.push_back({identity, chosen(scratch) + name + kSeparator, name, "new " + name});
+      written.push_back({folder, identity, name, "new " + name});
+      folders.push_back(chosen(scratch) + name + kSeparator);
     }
   }
 
-  const std::vector<JournalRecord> read = readJournal(journalIn(scratch));
+  const JournalContents journal = readJournal(journalIn(scratch));
+  const std::vector<JournalRecord>& read = journal.records;
 
   ASSERT_EQ(read.size(), written.size());
   for (std::size_t i = 0; i < read.size(); ++i) {
     SCOPED_TRACE("record " + std::to_string(i));
     EXPECT_EQ(read[i].folder, written[i].folder);
+    EXPECT_EQ(journal.folderText(read[i].folder), folders[i]);
     EXPECT_EQ(read[i].identity, written[i].identity);
     EXPECT_EQ(read[i].oldName, written[i].oldName);
     EXPECT_EQ(read[i].newName, written[i].newName);
@@ -69,7 +73,7 @@ TEST(JournalLines, AJournalManyTimesItsFirstRoomReadsBackWhole) {
     for (std::size_t i = 0; i < kRecords; ++i) journal.write(root, std::to_string(i), nameOf(i), "x");
   }
 
-  const std::vector<JournalRecord> read = readJournal(journalIn(scratch));
+  const std::vector<JournalRecord> read = readJournal(journalIn(scratch)).records;
 
   ASSERT_EQ(read.size(), kRecords);
   for (std::size_t i = 0; i < kRecords; ++i) {
