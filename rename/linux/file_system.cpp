@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <linux/magic.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -269,6 +270,12 @@ class EntryRenames final : public NoReplaceRenames {
     return ::unlinkat(dir_, names_.to.assign(name).c_str(), AT_REMOVEDIR) == 0;
   }
 
+  bool holds(std::string_view name) override {
+    Identity found;
+    const int error = identify(dir_, names_.to.assign(name).c_str(), found);
+    return error != ENOENT && error != ENOTDIR;
+  }
+
  private:
   int dir_;
   const std::string& entryName_;
@@ -326,6 +333,33 @@ bool listingNumbersAreInodes(std::uint32_t type) {
     default: return false;
   }
 }
+
+// The folder's own lock (flock) for the length of one rename whose calls
+// another run must not come between: where names resolve without regard to
+// case, a name that another run listed before this rename resolves to
+// whatever holds any spelling of it now, this rename's reservation or the
+// entry under its temporary name among them, and that run would move it.
+// Each run takes it for every rename there, so they take turns; a run
+// stopped in the middle of a rename keeps the others waiting until it goes
+// on or ends (its lock goes with its descriptor). A volume without locks
+// renames unlocked, as before: every call still refuses to replace.
+class FolderLock {
+ public:
+  explicit FolderLock(int dir) {
+    int answer;
+    while ((answer = ::flock(dir, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (answer == 0) dir_ = dir;
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock() {
+    if (dir_ >= 0) ::flock(dir_, LOCK_UN);
+  }
+
+ private:
+  int dir_ = -1;
+};
 
 constexpr std::uint32_t kFuseMagic = 0x65735546;
 
@@ -387,10 +421,13 @@ class LinuxListing final : public FolderListing {
 
   RenameResult rename(const Entry& entry, std::string_view newName) override {
     EntryRenames renames(::dirfd(dir_), entry.name, callNames_);
-    RenameResult result = renames.renameNoReplace(entry.name, newName, KeepName::From);
     // Where the folder tells case apart, a name taken is taken by a
-    // different entry: refused at once, without a temporary name.
-    if (result.isNameTaken() && mayIgnoreCase()) return renameThroughTemporaryName(renames, entry.name, newName);
+    // different entry: refused at once, without a temporary name; and a
+    // name resolves to its own spelling only, so no lock is needed.
+    if (!mayIgnoreCase()) return renames.renameNoReplace(entry.name, newName, KeepName::From);
+    const FolderLock lock(::dirfd(dir_));
+    RenameResult result = renames.renameNoReplace(entry.name, newName, KeepName::From);
+    if (result.isNameTaken()) return renameThroughTemporaryName(renames, entry.name, newName);
     return result;
   }
 
@@ -399,6 +436,8 @@ class LinuxListing final : public FolderListing {
     // from another folder.
     const std::string from = folder.name + '/' + std::string(name);
     EntryRenames renames(::dirfd(dir_), from, callNames_);
+    std::optional<FolderLock> lock;
+    if (mayIgnoreCase()) lock.emplace(::dirfd(dir_));
     return renames.renameNoReplace(from, newName, KeepName::To);
   }
 
