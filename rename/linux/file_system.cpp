@@ -155,6 +155,52 @@ int reservedRename(int dir, const char* from, const char* to) {
   return error;
 }
 
+bool folderMayIgnoreCase(int dir);
+
+// Asked once per listing, at the first rename that needs to know.
+bool mayIgnoreCase(int dir, std::optional<bool>& known) {
+  if (!known) known = folderMayIgnoreCase(dir);
+  return *known;
+}
+
+// The folder's own lock (flock), for a rename whose calls another run must
+// not come between: where names resolve without regard to case, a name
+// that another run listed before this rename resolves to whatever holds any
+// spelling of it now, this rename's reservation or the entry under its
+// temporary name among them, and that run would move it. A rename there
+// takes the lock before its second call, the first that one renameat2 does
+// not settle (a reservation, a temporary name), and holds it to its end:
+// runs take turns, and a run stopped in the middle of a rename keeps the
+// others waiting until it goes on or ends (its lock goes with its
+// descriptor). Where a name resolves to its own spelling only, or the
+// volume has no locks, the rename goes on without: every call still refuses
+// to replace.
+class FolderLock {
+ public:
+  FolderLock(int dir, std::optional<bool>& mayIgnoreCase) : dir_(dir), mayIgnoreCase_(mayIgnoreCase) {}
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock() {
+    if (held_) ::flock(dir_, LOCK_UN);
+  }
+
+  // Takes it, where the folder needs it, for the rest of the rename.
+  void take() {
+    if (asked_) return;
+    asked_ = true;
+    if (!mayIgnoreCase(dir_, mayIgnoreCase_)) return;
+    int answer;
+    while ((answer = ::flock(dir_, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    held_ = answer == 0;
+  }
+
+ private:
+  int dir_;
+  std::optional<bool>& mayIgnoreCase_;
+  bool asked_ = false, held_ = false;
+};
+
 // What a no-replace rename came to: 0 or the errno of the refusal, and the
 // name the entry holds besides the one it was meant to end under, where a
 // hard link's other name could not be removed (with 0, the entry keeps `to`
@@ -189,8 +235,9 @@ NoReplaceOutcome renameWithoutRenameat2(int dir, const char* from, const char* t
 
 // Renames `from` to `to` inside the folder `dir`, never replacing an existing
 // entry.
-NoReplaceOutcome renameNoReplace(int dir, const char* from, const char* to, bool keepTo) {
+NoReplaceOutcome renameNoReplace(int dir, const char* from, const char* to, bool keepTo, FolderLock& lock) {
   const int error = renameat2NoReplace(dir, from, to);
+  if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EPERM) lock.take();
   switch (error) {
     case 0: return {};
     // Linux checks RENAME_NOREPLACE against its own fresh look-up of `to`
@@ -247,14 +294,14 @@ struct CallNames {
 
 class EntryRenames final : public NoReplaceRenames {
  public:
-  EntryRenames(int dir, const std::string& entryName, CallNames& names)
-      : dir_(dir), entryName_(entryName), names_(names) {}
+  EntryRenames(int dir, const std::string& entryName, CallNames& names, FolderLock& lock)
+      : dir_(dir), entryName_(entryName), names_(names), lock_(lock) {}
 
   RenameResult renameNoReplace(std::string_view from, std::string_view to, KeepName keep) override {
     // A view of the entry's own name ends in its NUL already.
     const char* fromName = from.data() == entryName_.data() ? entryName_.c_str() : names_.from.assign(from).c_str();
     const NoReplaceOutcome outcome =
-        rescase::renameNoReplace(dir_, fromName, names_.to.assign(to).c_str(), keep == KeepName::To);
+        rescase::renameNoReplace(dir_, fromName, names_.to.assign(to).c_str(), keep == KeepName::To, lock_);
     if (outcome.secondName == nullptr) return resultOf(outcome.error, from);
     const bool keptTo = outcome.error == 0;
     return RenameResult::twoNames(std::string(keptTo ? to : from), outcome.secondName);
@@ -280,6 +327,7 @@ class EntryRenames final : public NoReplaceRenames {
   int dir_;
   const std::string& entryName_;
   CallNames& names_;
+  FolderLock& lock_;
 };
 
 bool isCasefolded(int dir) {
@@ -333,33 +381,6 @@ bool listingNumbersAreInodes(std::uint32_t type) {
     default: return false;
   }
 }
-
-// The folder's own lock (flock) for the length of one rename whose calls
-// another run must not come between: where names resolve without regard to
-// case, a name that another run listed before this rename resolves to
-// whatever holds any spelling of it now, this rename's reservation or the
-// entry under its temporary name among them, and that run would move it.
-// Each run takes it for every rename there, so they take turns; a run
-// stopped in the middle of a rename keeps the others waiting until it goes
-// on or ends (its lock goes with its descriptor). A volume without locks
-// renames unlocked, as before: every call still refuses to replace.
-class FolderLock {
- public:
-  explicit FolderLock(int dir) {
-    int answer;
-    while ((answer = ::flock(dir, LOCK_EX)) != 0 && errno == EINTR) {
-    }
-    if (answer == 0) dir_ = dir;
-  }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-  ~FolderLock() {
-    if (dir_ >= 0) ::flock(dir_, LOCK_UN);
-  }
-
- private:
-  int dir_ = -1;
-};
 
 constexpr std::uint32_t kFuseMagic = 0x65735546;
 
@@ -420,24 +441,22 @@ class LinuxListing final : public FolderListing {
   }
 
   RenameResult rename(const Entry& entry, std::string_view newName) override {
-    EntryRenames renames(::dirfd(dir_), entry.name, callNames_);
-    // Where the folder tells case apart, a name taken is taken by a
-    // different entry: refused at once, without a temporary name; and a
-    // name resolves to its own spelling only, so no lock is needed.
-    if (!mayIgnoreCase()) return renames.renameNoReplace(entry.name, newName, KeepName::From);
-    const FolderLock lock(::dirfd(dir_));
+    FolderLock lock(::dirfd(dir_), mayIgnoreCase_);
+    EntryRenames renames(::dirfd(dir_), entry.name, callNames_, lock);
     RenameResult result = renames.renameNoReplace(entry.name, newName, KeepName::From);
-    if (result.isNameTaken()) return renameThroughTemporaryName(renames, entry.name, newName);
-    return result;
+    // Where the folder tells case apart, a name taken is taken by a
+    // different entry: refused at once, without a temporary name.
+    if (!result.isNameTaken() || !mayIgnoreCase()) return result;
+    lock.take();
+    return renameThroughTemporaryName(renames, entry.name, newName);
   }
 
   RenameResult moveUp(const Entry& folder, std::string_view name, std::string_view newName) override {
     // A name taken in this folder is a different entry's: the entry comes
     // from another folder.
     const std::string from = folder.name + '/' + std::string(name);
-    EntryRenames renames(::dirfd(dir_), from, callNames_);
-    std::optional<FolderLock> lock;
-    if (mayIgnoreCase()) lock.emplace(::dirfd(dir_));
+    FolderLock lock(::dirfd(dir_), mayIgnoreCase_);
+    EntryRenames renames(::dirfd(dir_), from, callNames_, lock);
     return renames.renameNoReplace(from, newName, KeepName::To);
   }
 
@@ -485,11 +504,7 @@ class LinuxListing final : public FolderListing {
     return *volume_;
   }
 
-  // Asked at the first name taken, once per listing.
-  bool mayIgnoreCase() {
-    if (!mayIgnoreCase_) mayIgnoreCase_ = folderMayIgnoreCase(::dirfd(dir_));
-    return *mayIgnoreCase_;
-  }
+  bool mayIgnoreCase() { return rescase::mayIgnoreCase(::dirfd(dir_), mayIgnoreCase_); }
 
   DIR* dir_;
   Entry entry_;
