@@ -256,7 +256,18 @@ void Journal::finish() {
   }
 }
 
-std::vector<JournalRecord> readJournal(const std::string& path) {
+std::string JournalContents::folderText(std::uint64_t number) const {
+  std::vector<const std::string*> names;
+  for (; number != 0; number = folders[number].parent) names.push_back(&folders[number].name);
+  std::string text;
+  for (auto name = names.rbegin(); name != names.rend(); ++name) {
+    text += **name;
+    if (text.back() != kSeparator) text += kSeparator;
+  }
+  return text;
+}
+
+JournalContents readJournal(const std::string& path) {
   std::ifstream in(pathOf(path), std::ios::binary);
   if (!in) throw std::runtime_error("cannot be read");
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -264,18 +275,18 @@ std::vector<JournalRecord> readJournal(const std::string& path) {
   // A run that was killed leaves the zeros of the room it had not used.
   if (const std::size_t end = text.find('\0'); end != std::string::npos) text.resize(end);
   if (!text.starts_with(kHeader)) throw std::runtime_error("not a journal of rescase-cli");
-  std::vector<JournalRecord> records;
-  // The texts of the folders by their numbers, 0 unused.
-  std::vector<std::string> folders(1);
+  JournalContents contents;
+  contents.folders.push_back({0, 0, {}});  // number 0: no folder
   std::string number, parent, name;
   std::size_t start = kHeader.size(), line = 1;
-  const auto folderOf = [&](const std::string& text) -> const std::string* {
-    std::size_t value = 0;
+  // The number of a folder written before, 0 for any other text.
+  const auto folderOf = [&](const std::string& text) -> std::uint64_t {
+    std::uint64_t value = 0;
     for (char c : text) {
-      if (c < '0' || c > '9' || value > folders.size()) return nullptr;
-      value = value * 10 + std::size_t(c - '0');
+      if (c < '0' || c > '9' || value > contents.folders.size()) return 0;
+      value = value * 10 + std::uint64_t(c - '0');
     }
-    return !text.empty() && value < folders.size() && !folders[value].empty() ? &folders[value] : nullptr;
+    return value < contents.folders.size() ? value : 0;
   };
   // A line without its end is a record cut off by a killed run.
   for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
@@ -284,25 +295,21 @@ std::vector<JournalRecord> readJournal(const std::string& path) {
     bool whole = false;
     if (fieldsText.starts_with("F\t")) {
       std::string* const fields[] = {&number, &parent, &name};
-      if (splitFields(fieldsText.substr(2), fields) && number == std::to_string(folders.size()) && !name.empty()) {
-        const std::string* in = parent == "0" ? &folders[0] : folderOf(parent);
-        if (in) {
-          whole = true;
-          folders.push_back(*in + name);
-          if (folders.back().back() != kSeparator) folders.back() += kSeparator;
-        }
+      if (splitFields(fieldsText.substr(2), fields) && number == std::to_string(contents.folders.size()) &&
+          !name.empty()) {
+        const std::uint64_t in = parent == "0" ? 0 : folderOf(parent);
+        whole = parent == "0" || in != 0;
+        if (whole) contents.folders.push_back({in, contents.folders[in].depth + 1, std::move(name)});
       }
     } else if (fieldsText.starts_with("R\t")) {
-      JournalRecord& record = records.emplace_back();
+      JournalRecord& record = contents.records.emplace_back();
       std::string* const fields[] = {&number, &record.identity, &record.oldName, &record.newName};
-      const std::string* folder = nullptr;
-      whole = splitFields(fieldsText.substr(2), fields) && (folder = folderOf(number)) && !record.oldName.empty() &&
-              !record.newName.empty();
-      if (whole) record.folder = *folder;
+      whole = splitFields(fieldsText.substr(2), fields) && (record.folder = folderOf(number)) != 0 &&
+              !record.oldName.empty() && !record.newName.empty();
     }
     if (!whole) throw std::runtime_error("line " + std::to_string(line) + " is damaged");
   }
-  return records;
+  return contents;
 }
 
 std::string lastJournal() {

@@ -13,11 +13,34 @@
 
 namespace rescase::cli {
 
-// One rename as a journal gives it back: the folder's absolute text (ending
-// with a separator), the entry's names before and after, and its identity
+// A folder as a journal gives it back: the chosen folder (`parent` 0) by
+// its absolute text, ending with a separator; any other by its name in the
+// folder of number `parent`, which comes before it. `depth` counts the
+// folders from the chosen one, which is 1.
+struct JournalFolder {
+  std::uint64_t parent;
+  std::uint64_t depth;
+  std::string name;
+};
+
+// One rename as a journal gives it back: the number of its folder, the
+// entry's names before and after, and its identity
 // (FolderListing::identify) as it was when it was renamed.
 struct JournalRecord {
-  std::string identity, folder, oldName, newName;
+  std::uint64_t folder;
+  std::string identity, oldName, newName;
+};
+
+// A journal's folders by their numbers (0 is none) and its records in the
+// order they were made. Each folder is held by its name alone, so that a
+// journal of a deep tree takes memory in step with its names.
+struct JournalContents {
+  std::vector<JournalFolder> folders;
+  std::vector<JournalRecord> records;
+
+  // The absolute text of folder `number`, ending with a separator: as long
+  // as the path, so made only for what is shown.
+  std::string folderText(std::uint64_t number) const;
 };
 
 // A file that grows at its end through a shared mapping of it: what is
@@ -98,10 +121,10 @@ class Journal {
   std::string line_;  // its room is reused for every line
 };
 
-// The records of a journal in the order they were made. A journal cut off by
-// a killed run ends at its last whole record. Throws std::runtime_error with
-// the reason when the file cannot be read or is no journal.
-std::vector<JournalRecord> readJournal(const std::string& path);
+// What a journal holds. A journal cut off by a killed run ends at its last
+// whole record. Throws std::runtime_error with the reason when the file
+// cannot be read or is no journal.
+JournalContents readJournal(const std::string& path);
 
 // The last run's journal in journalFolder(), empty when there is none.
 std::string lastJournal();

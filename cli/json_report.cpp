@@ -44,6 +44,7 @@ class JsonReport final : public Report {
 
   void androidProblem(const AndroidProblem& problem) override { androidProblems_.push_back(problem); }
   void renamesOutsideResourceFolders(std::uint64_t count) override { outsideResourceFolders_ = count; }
+  void renamesAlreadyUnderOldNames(std::uint64_t count) override { alreadyUnderOldNames_ = count; }
 
   void entryRecovered(std::string_view path, std::string_view temporaryName) override {
     recoveries_.push_back({std::string(path), std::string(temporaryName)});
@@ -56,8 +57,10 @@ class JsonReport final : public Report {
     out_ << ", \"renamed\": " << summary.renamed;
     if (outsideResourceFolders_ > 0) out_ << ", \"renamed_outside_resource_folders\": " << outsideResourceFolders_;
     outsideResourceFolders_ = 0;
-    out_ << ", \"refused\": " << summary.refused
-         << ", \"unreadable_folders\": " << summary.failedLevels << ", \"seconds\": " << seconds
+    out_ << ", \"refused\": " << summary.refused;
+    if (alreadyUnderOldNames_ > 0) out_ << ", \"already_under_old_names\": " << alreadyUnderOldNames_;
+    alreadyUnderOldNames_ = 0;
+    out_ << ", \"unreadable_folders\": " << summary.failedLevels << ", \"seconds\": " << seconds
          << ", \"refusals\": [";
     for (std::size_t i = 0; i < refusals_.size(); ++i) writeRefusal(refusals_[i], i == 0);
     out_ << "], \"failures\": [";
@@ -154,6 +157,7 @@ class JsonReport final : public Report {
   std::vector<Skip> skips_;
   std::vector<AndroidProblem> androidProblems_;
   std::uint64_t outsideResourceFolders_ = 0;
+  std::uint64_t alreadyUnderOldNames_ = 0;
   struct Recovery {
     std::string path, temporaryName;
   };

@@ -31,6 +31,10 @@ class Report {
   // renames fall outside resource folders, so that a dry run shows a wrong
   // choice of folder before anything changes.
   virtual void renamesOutsideResourceFolders(std::uint64_t count) = 0;
+  // Before an undo's folderFinished: how many of its entries are under
+  // their old names already, taken back by an earlier undo of the same
+  // journal, or never renamed by a run that was killed.
+  virtual void renamesAlreadyUnderOldNames(std::uint64_t count) = 0;
   // A name that would still stop an Android build; standard error has it too.
   virtual void androidProblem(const AndroidProblem& problem) = 0;
   // An entry that an interrupted earlier run left under a temporary name,

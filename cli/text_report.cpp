@@ -23,17 +23,20 @@ class TextReport final : public Report {
   void folderSkipped(std::string_view, SkipReason) override {}
   void androidProblem(const AndroidProblem&) override { ++androidProblems_; }
   void renamesOutsideResourceFolders(std::uint64_t count) override { outsideResourceFolders_ = count; }
+  void renamesAlreadyUnderOldNames(std::uint64_t count) override { alreadyUnderOldNames_ = count; }
   void entryRecovered(std::string_view, std::string_view) override {}
 
   void folderFinished(const WalkSummary& summary, std::chrono::duration<double> taken) override {
     const std::uint64_t androidProblems = std::exchange(androidProblems_, 0);
     const std::uint64_t outside = std::exchange(outsideResourceFolders_, 0);
+    const std::uint64_t alreadyUnderOldNames = std::exchange(alreadyUnderOldNames_, 0);
     if (!summaries_) return;
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f s", taken.count());
     out_ << folder_ << (dryRun_ ? ": would rename " : ": renamed ") << summary.renamed;
     if (outside > 0) out_ << " (" << outside << " outside resource folders)";
     out_ << (dryRun_ ? ", would refuse " : ", refused ") << summary.refused;
+    if (alreadyUnderOldNames > 0) out_ << ", already under their old names " << alreadyUnderOldNames;
     // Only where there are any: most trees have none.
     if (summary.failedLevels > 0) out_ << ", unreadable folders " << summary.failedLevels;
     if (androidProblems > 0) out_ << ", android problems " << androidProblems;
@@ -51,6 +54,7 @@ class TextReport final : public Report {
   std::string folder_;
   std::uint64_t androidProblems_ = 0;
   std::uint64_t outsideResourceFolders_ = 0;
+  std::uint64_t alreadyUnderOldNames_ = 0;
 };
 
 }  // namespace

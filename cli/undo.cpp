@@ -1,9 +1,12 @@
 #include "cli/undo.h"
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -14,107 +17,227 @@
 #include "cli/report.h"
 #include "cli/run_file_system.h"
 #include "cli/stop_signals.h"
+#include "rename/lower_case.h"
 #include "rename/temporary_name.h"
 
 namespace rescase::cli {
 namespace {
 
-// The renames back, one record at a time, with the listing of the record's
-// folder kept open while the records after it are in the same folder (the
-// entries of one folder were renamed one after the other).
+Entry named(std::string_view name) { return Entry{std::string(name), Entry::Kind::Unknown, 0}; }
+
+// The renames back, one record at a time. The folders on the way to a
+// record's folder are held open, a listing a level, each opened in the one
+// above it by its name, as the walk goes down a tree: no path the system is
+// given is longer than a name, and memory grows with the depth of a folder,
+// not with its square. From one record to the next only the levels below
+// the folders that both records are in are closed and opened.
 class Undo {
  public:
-  Undo(FileSystem& fileSystem, bool dryRun, Report& report, ErrorLines& lines, bool listRenames)
-      : fileSystem_(fileSystem), dryRun_(dryRun), report_(report), lines_(lines), listRenames_(listRenames) {}
+  Undo(FileSystem& fileSystem, const JournalContents& journal, bool dryRun, Report& report, ErrorLines& lines,
+       bool listRenames)
+      : fileSystem_(fileSystem),
+        journal_(journal),
+        dryRun_(dryRun),
+        report_(report),
+        lines_(lines),
+        listRenames_(listRenames) {}
 
   void takeBack(const JournalRecord& record) {
     FolderListing* listing = listingOf(record.folder);
     if (listing == nullptr) return refuse(record, RefusalReason::Gone, {});
-    const Entry renamed{record.newName, Entry::Kind::Unknown, 0};
-    const std::string found = listing->identify(renamed);
+    const std::string found = listing->identify(named(record.newName));
     if (found.empty()) {
-      // Back under its old name already: by an undo that was cut short.
-      if (!record.identity.empty() && listing->identify(Entry{record.oldName, Entry::Kind::Unknown, 0}) == record.identity)
+      if (!record.identity.empty() && listing->identify(named(record.oldName)) == record.identity) {
+        ++alreadyUnderOldNames_;
         return;
-      if (takeBackParked(record)) return;
-      return refuse(record, RefusalReason::Gone, {});
+      }
+      return takeBackParked(*listing, record);
     }
     if (found != record.identity) return refuse(record, RefusalReason::Replaced, {});
-    const RenameResult result = listing->rename(renamed, record.oldName);
-    switch (result.outcome) {
-      case RenameResult::Outcome::Renamed:
-        ++summary_.renamed;
-        if (listRenames_) report_.entryRenamed(record.folder + record.newName, record.oldName);
-        if (dryRun_) moved_.push_back({record.folder + record.oldName + kSeparator, diskText(record.folder) + record.newName + kSeparator});
-        return;
-      case RenameResult::Outcome::Vanished: return refuse(record, RefusalReason::Gone, {});
-      case RenameResult::Outcome::Refused: return refuseRename(record, result);
+    // Where the volume ignores case both spellings find the entry, and only
+    // its listing tells which one it has. Another program may rename it
+    // between the listing and now: it is then taken for undone already.
+    if (equalsIgnoringCase(record.oldName, record.newName) && listing->identify(named(record.oldName)) == found &&
+        namesOnDisk().contains(record.oldName)) {
+      ++alreadyUnderOldNames_;
+      return;
     }
+    renameBack(*listing, record, named(record.newName));
   }
 
   const WalkSummary& summary() const { return summary_; }
+  std::uint64_t alreadyUnderOldNames() const { return alreadyUnderOldNames_; }
   void stopped() { summary_.stopped = true; }
   void failed() { ++summary_.failedLevels; }
+  std::string pathOf(const JournalRecord& record, std::string_view name) const {
+    return journal_.folderText(record.folder).append(name);
+  }
 
  private:
-  // A run killed between the two steps of this record's rename left the
-  // entry under a temporary name that still holds its old one: it goes back
-  // from there. False where the folder holds no such entry.
-  bool takeBackParked(const JournalRecord& record) {
-    OpenedFolder opened = fileSystem_.openFolder(diskText(record.folder));
-    if (!opened.listing) return false;
-    while (const Entry* entry = opened.listing->next()) {
-      const std::optional<ParkedName> parked = parseTemporaryName(entry->name);
-      if (!parked || parked->form != ParkedName::Form::Named || parked->oldName != record.oldName) continue;
-      const Entry held = *entry;
-      if (opened.listing->identify(held) != record.identity) {
-        refuse(record, RefusalReason::Replaced, {});
-        return true;
-      }
-      const RenameResult result = opened.listing->rename(held, record.oldName);
-      if (result.outcome == RenameResult::Outcome::Vanished) return false;
-      if (result.outcome == RenameResult::Outcome::Refused) {
-        refuseRename(record, result);
-        return true;
-      }
-      ++summary_.renamed;
-      if (listRenames_) report_.entryRenamed(record.folder + held.name, record.oldName);
-      return true;
+  struct Level {
+    std::uint64_t folder;  // its number in the journal
+    std::unique_ptr<FolderListing> listing;
+    // Its names as the listing spells them, once they are asked for.
+    std::optional<std::unordered_set<std::string>> names;
+  };
+
+  // The record's entry, `entry` in its folder, back under its old name.
+  void renameBack(FolderListing& listing, const JournalRecord& record, const Entry& entry) {
+    const RenameResult result = listing.rename(entry, record.oldName);
+    switch (result.outcome) {
+      case RenameResult::Outcome::Renamed:
+        ++summary_.renamed;
+        if (listRenames_) report_.entryRenamed(pathOf(record, entry.name), record.oldName);
+        renamedOnDisk(entry.name, record.oldName);
+        // A dry run leaves a folder under its name: the records inside it
+        // are looked for there.
+        if (dryRun_) leftUnder(listing, record, entry.name);
+        return;
+      case RenameResult::Outcome::Vanished: return refuse(record, RefusalReason::Gone, {});
+      case RenameResult::Outcome::Refused:
+        // The entry is the one renamed, so the records inside it are
+        // looked for where the refusal leaves it.
+        leftUnder(listing, record, result.keptName.empty() ? entry.name : result.keptName);
+        return refuseRename(record, result);
     }
-    return false;
+  }
+
+  // A process killed between the two steps of this record's rename (the
+  // run's, or an undo's of the same journal) left the entry under a
+  // temporary name that holds its old or its new name, or in a temporary
+  // folder under one of them: it goes back from there, if its identity is
+  // the record's. Refused where the folder holds no such entry.
+  void takeBackParked(FolderListing& listing, const JournalRecord& record) {
+    bool replaced = false;
+    OpenedFolder opened = relist();
+    while (const Entry* entry = opened.listing ? opened.listing->next() : nullptr) {
+      const std::optional<ParkedName> parked = parseTemporaryName(entry->name);
+      if (!parked) continue;
+      const Entry holder = *entry;
+      if (parked->form == ParkedName::Form::Named) {
+        if (parked->oldName != record.oldName && parked->oldName != record.newName) continue;
+        if (opened.listing->identify(holder) == record.identity) return renameBack(listing, record, holder);
+        replaced = true;
+        continue;
+      }
+      const std::optional<std::string> held = heldIn(*opened.listing, holder, record, replaced);
+      if (!held) continue;
+      const RenameResult result = listing.moveUp(holder, *held, *held);
+      if (result.outcome == RenameResult::Outcome::Vanished) continue;
+      if (result.outcome == RenameResult::Outcome::Refused) return refuseRename(record, result);
+      listing.removeEmptyFolder(holder);
+      renamedOnDisk({}, *held);
+      // Out under its new name, it is taken back from there as any other.
+      if (*held == record.newName) return renameBack(listing, record, named(*held));
+      ++summary_.renamed;
+      if (listRenames_) report_.entryRenamed(pathOf(record, holder.name + kSeparator + *held), record.oldName);
+      return;
+    }
+    refuse(record, replaced ? RefusalReason::Replaced : RefusalReason::Gone, {});
+  }
+
+  // The name of the record's entry in the temporary folder `folder`, which
+  // holds nothing else; nullopt where it holds something else, or an entry
+  // of another identity (`replaced` is set then).
+  std::optional<std::string> heldIn(FolderListing& listing, const Entry& folder, const JournalRecord& record,
+                                    bool& replaced) {
+    OpenedFolder opened = listing.openFolder(folder);
+    if (!opened.listing) return std::nullopt;
+    std::optional<Entry> held;
+    while (const Entry* entry = opened.listing->next()) {
+      if (entry->name == "." || entry->name == "..") continue;
+      if (held) return std::nullopt;
+      held = *entry;
+    }
+    if (!held || (held->name != record.oldName && held->name != record.newName)) return std::nullopt;
+    if (opened.listing->identify(*held) == record.identity) return held->name;
+    replaced = true;
+    return std::nullopt;
   }
 
   // A refused rename back, with what the layer says of it.
   void refuseRename(const JournalRecord& record, const RenameResult& result) {
     switch (result.reason) {
-      case RefusalReason::Stranded: return refuse(record, result.reason, record.folder + result.keptName);
+      case RefusalReason::Stranded:
+        return refuse(record, result.reason, journal_.folderText(record.folder) + result.keptName);
       case RefusalReason::TwoNames: return refuse(record, result.reason, result.secondName);
       case RefusalReason::RenameFailed: return refuse(record, result.reason, result.systemWords);
       default: return refuse(record, result.reason, {});
     }
   }
 
-  FolderListing* listingOf(const std::string& folder) {
-    if (listing_ && openFolder_ == folder) return listing_.get();
-    listing_.reset();
-    openFolder_ = folder;
-    OpenedFolder opened = fileSystem_.openFolder(diskText(folder));
-    listing_ = std::move(opened.listing);
-    return listing_.get();
+  // The listing of the journal's folder `folder`, opened level by level
+  // from the deepest level open that it is in; null where a level is not
+  // there (or not a folder). Throws std::runtime_error with the system's
+  // words where a level cannot be listed.
+  FolderListing* listingOf(std::uint64_t folder) {
+    unopened_.clear();
+    std::uint64_t open = folder;
+    for (; open != 0 && !isOpen(open); open = journal_.folders[open].parent) unopened_.push_back(open);
+    // The deepest first: each holds the one above it open.
+    while (levels_.size() > journal_.folders[open].depth) levels_.pop_back();
+    for (auto next = unopened_.rbegin(); next != unopened_.rend(); ++next) {
+      OpenedFolder opened = levels_.empty() ? fileSystem_.openFolder(journal_.folders[*next].name)
+                                            : levels_.back().listing->openFolder(named(nameOnDisk(*next)));
+      if (!opened.listing) {
+        if (opened.problem == OpenedFolder::Problem::CannotList) throw std::runtime_error(opened.error);
+        return nullptr;
+      }
+      levels_.push_back({*next, std::move(opened.listing), std::nullopt});
+    }
+    return levels_.back().listing.get();
   }
 
-  // Where a folder is on disk now. A dry run renames no folder back, so the
-  // records of the entries inside one are found under its present name.
-  std::string diskText(const std::string& folder) const {
-    const std::pair<std::string, std::string>* longest = nullptr;
-    for (const auto& move : moved_)
-      if (folder.starts_with(move.first) && (!longest || move.first.size() > longest->first.size())) longest = &move;
-    return longest ? longest->second + folder.substr(longest->first.size()) : folder;
+  bool isOpen(std::uint64_t folder) const {
+    const std::uint64_t depth = journal_.folders[folder].depth;
+    return depth <= levels_.size() && levels_[depth - 1].folder == folder;
+  }
+
+  // A second listing of the deepest level open, to go through its names.
+  OpenedFolder relist() {
+    const std::uint64_t folder = levels_.back().folder;
+    if (levels_.size() == 1) return fileSystem_.openFolder(journal_.folders[folder].name);
+    return levels_[levels_.size() - 2].listing->openFolder(named(nameOnDisk(folder)));
+  }
+
+  // The names in the deepest level open, listed once and then kept in step
+  // with the renames made there.
+  const std::unordered_set<std::string>& namesOnDisk() {
+    Level& level = levels_.back();
+    if (!level.names) {
+      level.names.emplace();
+      OpenedFolder opened = relist();
+      while (const Entry* entry = opened.listing ? opened.listing->next() : nullptr) level.names->insert(entry->name);
+    }
+    return *level.names;
+  }
+
+  // A rename in the deepest level open, from `from` (empty for an entry
+  // that came from a temporary folder) to `to`.
+  void renamedOnDisk(const std::string& from, const std::string& to) {
+    std::optional<std::unordered_set<std::string>>& names = levels_.back().names;
+    if (!names) return;
+    names->erase(from);
+    names->insert(to);
+  }
+
+  // The record's entry stays under `name`, where it is a folder.
+  void leftUnder(FolderListing& listing, const JournalRecord& record, const std::string& name) {
+    if (name != record.oldName && listing.isFolder(named(name)))
+      movedFolders_[{record.folder, record.oldName}] = name;
+  }
+
+  // The name the journal's folder `folder` has on disk now: the one it was
+  // written under, unless the undo left it under another one.
+  const std::string& nameOnDisk(std::uint64_t folder) const {
+    const JournalFolder& written = journal_.folders[folder];
+    const auto moved = movedFolders_.find({written.parent, written.name});
+    return moved == movedFolders_.end() ? written.name : moved->second;
   }
 
   void refuse(const JournalRecord& record, RefusalReason reason, std::string detail) {
     ++summary_.refused;
-    const Refusal refusal{record.folder + record.newName, record.oldName, reason, std::move(detail)};
+    const Refusal refusal{pathOf(record, record.newName), record.oldName, reason, std::move(detail)};
     const bool detailed = !refusal.detail.empty();
     lines_.write({"refused: ", refusal.path, " -> ", refusal.lowerCaseName, ": ", describe(reason), detailed ? ": " : "",
                   refusal.detail});
@@ -122,14 +245,18 @@ class Undo {
   }
 
   FileSystem& fileSystem_;
+  const JournalContents& journal_;
   bool dryRun_;
   Report& report_;
   ErrorLines& lines_;
   bool listRenames_;
   WalkSummary summary_;
-  std::string openFolder_;
-  std::unique_ptr<FolderListing> listing_;
-  std::vector<std::pair<std::string, std::string>> moved_;  // a folder's undone text, its text on disk
+  std::uint64_t alreadyUnderOldNames_ = 0;
+  std::vector<Level> levels_;  // from the chosen folder down
+  std::vector<std::uint64_t> unopened_;  // its room is reused from one record to the next
+  // Folders by the journal's folder and name that the undo left under
+  // another name: their records are looked for there.
+  std::map<std::pair<std::uint64_t, std::string>, std::string> movedFolders_;
 };
 
 }  // namespace
@@ -147,9 +274,9 @@ int undoJournal(const Options& options, Console console) {
     report->finished({});
     return kUnusable;
   }
-  std::vector<JournalRecord> records;
+  JournalContents journal;
   try {
-    records = readJournal(path);
+    journal = readJournal(path);
   } catch (const std::exception& fault) {
     lines.write({"rescase-cli: ", path, ": ", fault.what()});
     report->folderUnusable(path, fault.what());
@@ -163,9 +290,9 @@ int undoJournal(const Options& options, Console console) {
   }
 
   report->folderStarted(path);
-  Undo undo(run->get(), options.dryRun, *report, lines, listRenames);
+  Undo undo(run->get(), journal, options.dryRun, *report, lines, listRenames);
   const auto startedAt = std::chrono::steady_clock::now();
-  for (auto record = records.rbegin(); record != records.rend(); ++record) {
+  for (auto record = journal.records.rbegin(); record != journal.records.rend(); ++record) {
     if (caughtStopSignal() != 0) {
       undo.stopped();
       break;
@@ -174,11 +301,13 @@ int undoJournal(const Options& options, Console console) {
       undo.takeBack(*record);
     } catch (const std::exception& fault) {
       // A fault of one entry (an I/O error) ends only its record's undo.
-      lines.write({"rescase-cli: ", record->folder + record->newName, ": ", fault.what()});
-      report->levelFailed(record->folder + record->newName, fault.what());
+      const std::string entry = undo.pathOf(*record, record->newName);
+      lines.write({"rescase-cli: ", entry, ": ", fault.what()});
+      report->levelFailed(entry, fault.what());
       undo.failed();
     }
   }
+  report->renamesAlreadyUnderOldNames(undo.alreadyUnderOldNames());
   report->folderFinished(undo.summary(), std::chrono::steady_clock::now() - startedAt);
   run->finish();
   if (undo.summary().refused > 0)

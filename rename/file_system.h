@@ -129,7 +129,10 @@ class FolderListing {
 
   // Renames the entry within this folder. Never replaces a different entry;
   // a new name that differs from the old one only in letter case changes the
-  // case on disk, also on volumes that ignore case.
+  // case on disk, also on volumes that ignore case. A reservation of a name
+  // that a killed run of this layer left behind (where the volume's rename
+  // cannot refuse to replace) is no entry: one that holds the new name goes
+  // first, and an entry that is one goes as Vanished.
   virtual RenameResult rename(const Entry& entry, std::string_view newName) = 0;
 
   // Moves the entry `name` of the sub-folder `folder` into this folder as

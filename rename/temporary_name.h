@@ -31,13 +31,14 @@ struct Parking {
   std::string path() const;
 };
 
-// `oldName` is one the walk renames: valid UTF-8 with a capital in it.
+// `oldName` is valid UTF-8 with a capital in it: the name a walk renames, or
+// the one an undo gives back.
 Parking parkingFor(std::string_view oldName, std::uint64_t tag);
 
 // What a name in a folder says of the entry under it.
 struct ParkedName {
   enum class Form {
-    Named,   // ".rescase-<tag>-<old name>": the entry itself, its old name in `oldName`
+    Named,   // ".rescase-<tag>-<old name>": the entry itself, the name parkingFor had in `oldName`
     Folder,  // ".rescase-<tag>": a folder of its own, the entry inside under its old name
   };
   Form form;

@@ -23,11 +23,12 @@ std::uint64_t randomTag() {
 }
 
 // Parks `name` where no entry is, and says where in `parking`: a fresh
-// temporary name, or a fresh temporary folder that the entry is moved into.
-RenameResult park(NoReplaceRenames& folder, std::string_view name, Parking& parking) {
+// temporary name that holds `spelling`, or a fresh temporary folder that the
+// entry is moved into under `spelling`.
+RenameResult park(NoReplaceRenames& folder, std::string_view name, std::string_view spelling, Parking& parking) {
   RenameResult result = RenameResult::refused(RefusalReason::NameTaken);
   for (int attempt = 0; attempt < 4 && result.isNameTaken(); ++attempt) {
-    parking = parkingFor(name, randomTag());
+    parking = parkingFor(spelling, randomTag());
     if (!parking.folder.empty() && !folder.makeFolder(parking.folder)) continue;
     // The old name is the one to keep: no temporary name is ever left by
     // choice.
@@ -85,7 +86,8 @@ RenameResult renameThroughTemporaryName(NoReplaceRenames& folder, std::string_vi
   const UnfinishedRename unfinished;
   Parking parking;
   try {
-    if (RenameResult parked = park(folder, name, parking); parked.outcome != RenameResult::Outcome::Renamed)
+    if (RenameResult parked = park(folder, name, hasCapitals(name) ? name : newName, parking);
+        parked.outcome != RenameResult::Outcome::Renamed)
       return parked;
   } catch (const std::system_error& fault) {
     // A signal, or a FUSE server that answers so: nothing is wrong with the

@@ -45,8 +45,10 @@ class NoReplaceRenames {
 // taken. Where the two differ only in case, the new spelling may resolve to
 // the entry itself, so nothing can tell from the name whether a different
 // entry holds it: the entry is parked, under a temporary name in the same
-// folder or under its old name in a temporary folder of its own there (see
-// temporary_name.h), and the no-replace rename is asked again. A name
+// folder or in a temporary folder of its own there (see temporary_name.h),
+// and the no-replace rename is asked again. The temporary name holds the
+// spelling of the two with capitals, the walk's old one or an undo's new
+// one: the other is its lower-case form, so that name alone says both. A name
 // still taken now is taken by a different entry, and the entry is put back.
 // Where they differ in more, the name is taken, and nothing is renamed.
 //
@@ -64,7 +66,8 @@ class NoReplaceRenames {
 // first step is thrown as it came, the entry keeping its old name; an
 // interrupted one (EINTR) is a RenameFailed refusal instead, and the walk
 // goes on. A process killed between the steps leaves the temporary name,
-// which the next walk recovers.
+// which the next walk recovers, and the next undo of the same journal
+// finishes.
 RenameResult renameThroughTemporaryName(NoReplaceRenames& folder, std::string_view name, std::string_view newName);
 
 // Marks, while it lives, renames that a process must not end in the middle

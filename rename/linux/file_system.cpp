@@ -46,10 +46,13 @@ bool renameat2ReachesKernel() {
   return errno != EPERM && errno != ENOSYS;
 }
 
-// Which entry a name or a descriptor leads to, and whether it is empty.
+// Which entry a name or a descriptor leads to, whether it is empty, and the
+// time it was last modified: what tells a reservation untouched.
 struct Identity {
   std::uint64_t inode = 0, device = 0, size = 0;
-  bool operator==(const Identity&) const = default;
+  std::int64_t modifiedSeconds = 0;
+  std::uint32_t modifiedNanoseconds = 0;
+  mode_t type = 0;  // the S_IFMT bits
 };
 
 // The identity of `name` in `dir` (of `dir` itself for ""), or the errno.
@@ -61,37 +64,77 @@ struct Identity {
 int identify(int dir, const char* name, Identity& identity) {
   const int flags = AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC | (*name == '\0' ? AT_EMPTY_PATH : 0);
   struct statx fresh;
-  if (::statx(dir, name, flags, STATX_INO | STATX_SIZE, &fresh) == 0) {
-    identity = {fresh.stx_ino, (std::uint64_t(fresh.stx_dev_major) << 32) | fresh.stx_dev_minor, fresh.stx_size};
+  if (::statx(dir, name, flags, STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME, &fresh) == 0) {
+    identity = {fresh.stx_ino, (std::uint64_t(fresh.stx_dev_major) << 32) | fresh.stx_dev_minor, fresh.stx_size,
+                fresh.stx_mtime.tv_sec, fresh.stx_mtime.tv_nsec, mode_t(fresh.stx_mode & S_IFMT)};
     return 0;
   }
   if (errno != EPERM && errno != ENOSYS) return errno;
   struct stat cached;
   if (::fstatat(dir, name, &cached, flags & (AT_SYMLINK_NOFOLLOW | AT_EMPTY_PATH)) != 0) return errno;
-  identity = {std::uint64_t(cached.st_ino), std::uint64_t(cached.st_dev), std::uint64_t(cached.st_size)};
+  identity = {std::uint64_t(cached.st_ino), std::uint64_t(cached.st_dev), std::uint64_t(cached.st_size),
+              cached.st_mtim.tv_sec, std::uint32_t(cached.st_mtim.tv_nsec), cached.st_mode & S_IFMT};
   return 0;
+}
+
+// The modification time that every reservation is given as soon as it is
+// made, so that a later walk can tell one that a killed process left behind
+// from anything another program made: 1987-06-05 04:03:02 UTC. No program
+// gives a new entry such a time by chance: it is long past, and not a round
+// value that a tool sets (the epoch, 1980-01-01 where FAT's dates begin, a
+// year's or a day's start); a write into the file or a new entry in the
+// folder moves it to the present. Every volume keeps it exactly: a whole,
+// even second (FAT keeps two-second steps, exfat-fuse no fraction), after
+// 1980; exFAT stores it with its offset from UTC and NTFS in UTC, so a
+// change of time zone between the runs does not move it.
+constexpr struct timespec kReservationMark = {549864182, 0};
+
+bool carriesReservationMark(const Identity& identity) {
+  return identity.modifiedSeconds == kReservationMark.tv_sec &&
+         identity.modifiedNanoseconds == std::uint32_t(kReservationMark.tv_nsec);
+}
+
+// Removes `name` in `dir` where it is a reservation that a process ended
+// between making it and renaming onto it left behind: marked, and for a
+// file still empty, for a folder still empty (rmdir removes no other); true
+// where it is gone. Race: what another program writes into the file between
+// the look and the removal goes with it, as with Reservation::giveUp.
+bool removeLeftReservation(int dir, const char* name) {
+  Identity found;
+  if (identify(dir, name, found) != 0 || !carriesReservationMark(found)) return false;
+  if (S_ISDIR(found.type)) return ::unlinkat(dir, name, AT_REMOVEDIR) == 0;
+  return S_ISREG(found.type) && found.size == 0 && ::unlinkat(dir, name, 0) == 0;
 }
 
 // A reservation of a name: an empty file or folder created under it with a
 // call that fails where the name exists, so that no other program can take
-// the name until it is given up or renamed over. No descriptor of it stays
-// open: a FUSE daemon keeps a file that is replaced while open under a
-// hidden name of its own (.fuse_hidden...).
+// the name until it is given up or renamed over, and marked at once with
+// kReservationMark. No descriptor of it stays open: a FUSE daemon keeps a
+// file that is replaced while open under a hidden name of its own
+// (.fuse_hidden...).
 class Reservation {
  public:
   // Reserves `name` in `dir` for an entry that is a folder or not; 0, or the
-  // errno of the create (EEXIST: the name is held) or of the look at it.
+  // errno of the create (EEXIST: the name is held) or of the look at it. A
+  // volume that refuses to set the time gets an unmarked reservation, which
+  // guards the name as well but, left by a killed process, stays as another
+  // program's would. Race: a process killed between the create and the mark
+  // (one system call) leaves it unmarked too.
   int make(int dir, const char* name, bool folder) {
     dir_ = dir;
     name_ = name;
     folder_ = folder;
+    // Both times: exfat-fuse sets neither where one of them is left as it is.
+    const struct timespec marked[2] = {kReservationMark, kReservationMark};
     int error = 0;
     if (folder) {
       if (::mkdirat(dir, name, 0700) != 0) return errno;
+      ::utimensat(dir, name, marked, AT_SYMLINK_NOFOLLOW);
       error = identify(dir, name, identity_);
     } else {
       const int fd = ::openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
       if (fd < 0) return errno;
+      ::futimens(fd, marked);
       error = identify(fd, "", identity_);
       ::close(fd);
     }
@@ -100,13 +143,16 @@ class Reservation {
   }
 
   // 0 where the name still holds the reservation as it was made: the same
-  // entry, and for a file nothing written into it; EEXIST where it is
-  // another program's now; or the errno of the look (ENOENT: gone). A folder that another
-  // program filled cannot be renamed over (ENOTEMPTY) nor removed.
+  // entry, with the same time, and for a file nothing written into it;
+  // EEXIST where it is another program's now; or the errno of the look
+  // (ENOENT: gone). A folder that another program filled cannot be renamed
+  // over (ENOTEMPTY) nor removed.
   int check() const {
     Identity now;
     if (const int error = identify(dir_, name_, now); error != 0) return error;
-    const bool same = now.inode == identity_.inode && now.device == identity_.device && (folder_ || now.size == 0);
+    const bool same = now.inode == identity_.inode && now.device == identity_.device &&
+                      now.modifiedSeconds == identity_.modifiedSeconds &&
+                      now.modifiedNanoseconds == identity_.modifiedNanoseconds && (folder_ || now.size == 0);
     return same ? 0 : EEXIST;
   }
 
@@ -138,7 +184,8 @@ class Reservation {
 int reservedRename(int dir, const char* from, const char* to) {
   struct stat entry;
   if (::fstatat(dir, from, &entry, AT_SYMLINK_NOFOLLOW) != 0) return errno;
-  // A process ended from here to the rename would leave the reservation.
+  // A process ended from here to the rename leaves the reservation, which
+  // the next walk removes (removeLeftReservation).
   const UnfinishedRename unfinished;
   // The entry itself is still there: ENOENT of the reservation is not the
   // entry gone, but a name that another program may take.
@@ -155,40 +202,32 @@ int reservedRename(int dir, const char* from, const char* to) {
   return error;
 }
 
-bool folderMayIgnoreCase(int dir);
-
-// Asked once per listing, at the first rename that needs to know.
-bool mayIgnoreCase(int dir, std::optional<bool>& known) {
-  if (!known) known = folderMayIgnoreCase(dir);
-  return *known;
-}
-
 // The folder's own lock (flock), for a rename whose calls another run must
-// not come between: where names resolve without regard to case, a name
-// that another run listed before this rename resolves to whatever holds any
-// spelling of it now, this rename's reservation or the entry under its
-// temporary name among them, and that run would move it. A rename there
-// takes the lock before its second call, the first that one renameat2 does
-// not settle (a reservation, a temporary name), and holds it to its end:
-// runs take turns, and a run stopped in the middle of a rename keeps the
-// others waiting until it goes on or ends (its lock goes with its
-// descriptor). Where a name resolves to its own spelling only, or the
-// volume has no locks, the rename goes on without: every call still refuses
-// to replace.
+// not come between. A left reservation is told by its mark, which another
+// run's reservation carries too while that run renames onto it; and where
+// names resolve without regard to case, a name that another run listed
+// before this rename resolves to whatever holds any spelling of it now, this
+// rename's reservation or the entry under its temporary name among them,
+// and that run would move it. A rename takes the lock before its second
+// call, the first that one renameat2 does not settle (a reservation, a look
+// for a left one, a temporary name), and holds it to its end: runs take
+// turns, and a run stopped in the middle of a rename keeps the others
+// waiting until it goes on or ends (its lock goes with its descriptor). A
+// volume without locks renames unlocked: every call still refuses to
+// replace.
 class FolderLock {
  public:
-  FolderLock(int dir, std::optional<bool>& mayIgnoreCase) : dir_(dir), mayIgnoreCase_(mayIgnoreCase) {}
+  explicit FolderLock(int dir) : dir_(dir) {}
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
   ~FolderLock() {
     if (held_) ::flock(dir_, LOCK_UN);
   }
 
-  // Takes it, where the folder needs it, for the rest of the rename.
+  // Takes it for the rest of the rename, once.
   void take() {
     if (asked_) return;
     asked_ = true;
-    if (!mayIgnoreCase(dir_, mayIgnoreCase_)) return;
     int answer;
     while ((answer = ::flock(dir_, LOCK_EX)) != 0 && errno == EINTR) {
     }
@@ -197,7 +236,6 @@ class FolderLock {
 
  private:
   int dir_;
-  std::optional<bool>& mayIgnoreCase_;
   bool asked_ = false, held_ = false;
 };
 
@@ -233,9 +271,8 @@ NoReplaceOutcome renameWithoutRenameat2(int dir, const char* from, const char* t
   return {reservedRename(dir, from, to)};
 }
 
-// Renames `from` to `to` inside the folder `dir`, never replacing an existing
-// entry.
-NoReplaceOutcome renameNoReplace(int dir, const char* from, const char* to, bool keepTo, FolderLock& lock) {
+// One try of renameNoReplace.
+NoReplaceOutcome renameOnce(int dir, const char* from, const char* to, bool keepTo, FolderLock& lock) {
   const int error = renameat2NoReplace(dir, from, to);
   if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EPERM) lock.take();
   switch (error) {
@@ -258,6 +295,25 @@ NoReplaceOutcome renameNoReplace(int dir, const char* from, const char* to, bool
       return {error};
     default: return {error};
   }
+}
+
+// Renames `from` to `to` inside the folder `dir`, never replacing an existing
+// entry. Where the name is taken, a reservation that a killed process left
+// behind is no entry: `from` that is one goes, as an entry gone (ENOENT), say
+// a reservation of an old name while the entry waited under a temporary one;
+// `to` that is one goes, and the rename is tried afresh, onto a fresh
+// reservation where the volume needs one. `from` is asked first: on a volume
+// that ignores case, `to` may be another spelling of it, and once the entry
+// is removed under one spelling, the kernel may still hold the other as
+// there and rename whatever the volume now finds under it.
+NoReplaceOutcome renameNoReplace(int dir, const char* from, const char* to, bool keepTo, FolderLock& lock) {
+  const NoReplaceOutcome outcome = renameOnce(dir, from, to, keepTo, lock);
+  if (outcome.error != EEXIST || outcome.secondName != nullptr) return outcome;
+  // Another run's reservation, while it renames, carries the same mark.
+  lock.take();
+  if (removeLeftReservation(dir, from)) return {ENOENT};
+  if (removeLeftReservation(dir, to)) return renameOnce(dir, from, to, keepTo, lock);
+  return outcome;
 }
 
 RenameResult resultOf(int error, std::string_view name) {
@@ -441,7 +497,7 @@ class LinuxListing final : public FolderListing {
   }
 
   RenameResult rename(const Entry& entry, std::string_view newName) override {
-    FolderLock lock(::dirfd(dir_), mayIgnoreCase_);
+    FolderLock lock(::dirfd(dir_));
     EntryRenames renames(::dirfd(dir_), entry.name, callNames_, lock);
     RenameResult result = renames.renameNoReplace(entry.name, newName, KeepName::From);
     // Where the folder tells case apart, a name taken is taken by a
@@ -455,7 +511,7 @@ class LinuxListing final : public FolderListing {
     // A name taken in this folder is a different entry's: the entry comes
     // from another folder.
     const std::string from = folder.name + '/' + std::string(name);
-    FolderLock lock(::dirfd(dir_), mayIgnoreCase_);
+    FolderLock lock(::dirfd(dir_));
     EntryRenames renames(::dirfd(dir_), from, callNames_, lock);
     return renames.renameNoReplace(from, newName, KeepName::To);
   }
@@ -504,7 +560,11 @@ class LinuxListing final : public FolderListing {
     return *volume_;
   }
 
-  bool mayIgnoreCase() { return rescase::mayIgnoreCase(::dirfd(dir_), mayIgnoreCase_); }
+  // Asked at the first name taken, once per listing.
+  bool mayIgnoreCase() {
+    if (!mayIgnoreCase_) mayIgnoreCase_ = folderMayIgnoreCase(::dirfd(dir_));
+    return *mayIgnoreCase_;
+  }
 
   DIR* dir_;
   Entry entry_;

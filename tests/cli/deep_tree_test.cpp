@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -113,8 +114,9 @@ std::size_t lowerCaseLevels(const std::vector<std::string>& path) {
 
 // The walk held its levels on the machine's stack once: at 14,000 levels
 // that ran out (10,000 under AddressSanitizer), and memory grew with the
-// square of the depth.
-TEST(DeepTree, IsConvertedWhereThereAreDescriptorsForEveryLevel) {
+// square of the depth. The undo named each record's folder by its whole
+// path once, which the system refuses past some 700 levels here.
+TEST(DeepTree, IsConvertedAndUndoneWhereThereAreDescriptorsForEveryLevel) {
   constexpr int kConverted = 16'000;
   // One listing per level: more descriptors than a user may usually have.
   if (rlimit limit{}; ::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_max < rlim_t(kConverted + 100)) {
@@ -127,7 +129,9 @@ TEST(DeepTree, IsConvertedWhereThereAreDescriptorsForEveryLevel) {
   fs::create_directory(res);
   makeChain(res, kConverted);
 
-  const CliRun run = runCli({res.string()}, {.maxOpenFiles = kConverted + 100});
+  const std::string journal = (temp / "run.journal").string();
+
+  const CliRun run = runCli({"--journal", journal, res.string()}, {.maxOpenFiles = kConverted + 100});
 
   EXPECT_EQ(run.status, 0) << run.err.substr(0, 200);
   EXPECT_THAT(run.err, IsEmpty());
@@ -135,7 +139,16 @@ TEST(DeepTree, IsConvertedWhereThereAreDescriptorsForEveryLevel) {
   const std::vector<std::string> path = chainNames(res);
   EXPECT_EQ(lowerCaseLevels(path), std::size_t(kConverted));
   EXPECT_EQ(path.back(), "deep.png");
-  removeChain(res, path);
+
+  const CliRun undo = runCli({"--undo", "--no-journal", journal}, {.maxOpenFiles = kConverted + 100});
+
+  EXPECT_EQ(undo.status, 0) << undo.err.substr(0, 200);
+  EXPECT_THAT(undo.err, IsEmpty());
+  EXPECT_EQ(withoutTime(undo.out), journal + ": renamed " + std::to_string(kConverted + 1) + ", refused 0, T s\n");
+  const std::vector<std::string> undone = chainNames(res);
+  EXPECT_EQ(std::count(undone.begin(), undone.end(), "Level"), kConverted);
+  EXPECT_EQ(undone.back(), "Deep.PNG");
+  removeChain(res, undone);
 }
 
 TEST(DeepTree, IsReportedWhereDescriptorsRunOut) {

@@ -37,8 +37,14 @@ bool isTemporaryPath(const std::string& path) { return parseTemporaryName(path.s
 const Gate kBeforeItActs{{SYS_renameat2, SYS_flock}, {}};
 // Between the two steps of a rename through a temporary name: at the second.
 const Gate kBetweenTheSteps{{SYS_renameat2}, isTemporaryPath};
-// With the lower-case name reserved, at the look that checks the reservation.
-const Gate kAtItsReservation{{SYS_statx}, [](const std::string& path) { return path == "icon.png"; }};
+// With the lower-case name reserved, at the look that checks the
+// reservation: the first look at the name after the create that reserves it.
+bool isLowerCaseName(const std::string& path) { return path == "icon.png"; }
+const Gate kReservesIt{{SYS_openat}, isLowerCaseName, false};
+const Gate kAtItsCheck{{SYS_statx}, isLowerCaseName};
+// At its first removal of an entry: a reservation that it takes for one a
+// killed run left, say, once it has looked.
+const Gate kAtARemoval{{SYS_unlinkat}, {}};
 
 enum class Step {
   StartFirst,
@@ -183,10 +189,14 @@ INSTANTIATE_TEST_SUITE_P(
         // The second run listed the entry before the first one renamed it:
         // where names ignore case, the name it listed leads to whatever has
         // the name now, the first run's reservation among them.
-        Interleaving{"ListedNameMetTheOtherRunsReservation", Volume::Exfat, {kAtItsReservation},
+        Interleaving{"ListedNameMetTheOtherRunsReservation", Volume::Exfat, {kReservesIt, kAtItsCheck},
                      {kBeforeItActs, kBetweenTheSteps}, {StartSecond, StartFirst, PassSecond, PassFirst, PassSecond}},
-        Interleaving{"ListedNameMetTheOtherRunsReservation", Volume::Ntfs, {kAtItsReservation},
+        Interleaving{"ListedNameMetTheOtherRunsReservation", Volume::Ntfs, {kReservesIt, kAtItsCheck},
                      {kBeforeItActs, kBetweenTheSteps}, {StartSecond, StartFirst, PassSecond, PassFirst, PassSecond}},
+        // The other run's reservation bears the mark of one that a killed
+        // run left; removed, it must not be the entry by then.
+        Interleaving{"ListedNameMetTheOtherRunsMarkedReservation", Volume::Exfat, {kReservesIt, kAtItsCheck},
+                     {kBeforeItActs, kAtARemoval}, {StartSecond, StartFirst, PassSecond, PassFirst, PassSecond}},
         // Where the rename itself refuses to replace, the name listed is
         // gone once the other run renamed the entry.
         Interleaving{"ListedNameRenamedByTheOtherRun", Volume::Disk, {}, {kBeforeItActs},

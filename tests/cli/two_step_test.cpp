@@ -8,18 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <map>
 #include <random>
 #include <regex>
-#include <set>
-#include <sstream>
 #include <system_error>
 
 #include "rename/lower_case.h"
 #include "rename/temporary_name.h"
 #include "rename/walk.h"
 #include "tests/cli/run_cli.h"
+#include "tests/cli/traced_tree.h"
 #include "tests/support/recording_listener.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/volumes.h"
@@ -32,84 +30,10 @@ using testing::IsEmpty;
 using testing::UnorderedElementsAreArray;
 namespace fs = std::filesystem;
 
-// Files by path below a tree's root, "/"-separated, with their contents.
-// Every name is unique, so that a rename in a system-call log names its
-// entry.
-using Files = std::vector<std::pair<std::string, std::string>>;
-
-void makeTree(const fs::path& root, const Files& files) {
-  for (const auto& [path, content] : files) touch(root / path, content);
-}
-
-// What treeListing shows once every name has its lower-case form, but the
-// file named `odd`, which is named `oddBecomes`.
-std::vector<std::string> listingAfter(const Files& files, const std::string& odd = {},
-                                      const std::string& oddBecomes = {}) {
-  std::set<std::string> lines;
-  for (const auto& [path, content] : files) {
-    std::string relative;
-    std::stringstream components(path);
-    for (std::string name; std::getline(components, name, '/');) {
-      const bool isFile = relative.size() + name.size() == path.size();
-      relative += isFile && name == odd ? oddBecomes : lowerCaseForm(name);
-      if (isFile) lines.insert(relative + "=" + content);
-      else lines.insert((relative += '/'));
-    }
-  }
-  return {lines.begin(), lines.end()};
-}
-
-std::string stracePath() {
-  std::stringstream path(std::getenv("PATH") ? std::getenv("PATH") : "");
-  for (std::string folder; std::getline(path, folder, ':');)
-    if (fs::exists(fs::path(folder) / "strace")) return (fs::path(folder) / "strace").string();
-  return {};
-}
-
-struct RenameCall {
-  std::string from, to;
-};
-
-// The renameat2 calls of a strace log (-s large enough for whole names).
-std::vector<RenameCall> renameCalls(const fs::path& log) {
-  static const std::regex call(R"re(renameat2\(\d+, "([^"]*)", \d+, "([^"]*)")re");
-  std::vector<RenameCall> calls;
-  std::stringstream lines(readFile(log));
-  std::smatch match;
-  for (std::string line; std::getline(lines, line);)
-    if (std::regex_search(line, match, call)) calls.push_back({match[1], match[2]});
-  return calls;
-}
-
-bool isTemporary(const std::string& name) { return name.starts_with(".rescase-"); }
-
-// Each test on a fresh exFAT image; each tree in a folder of its own there.
-class TwoStepOnExfat : public testing::Test {
+// Each test on a fresh exFAT image.
+class TwoStepOnExfat : public TracedOnVolume {
  protected:
-  void SetUp() override {
-    strace_ = stracePath();
-    if (strace_.empty()) {
-      RESCASE_SKIP_UNLESS_REQUIRED("no strace on PATH (Debian package strace)");
-    }
-    volume_ = std::make_unique<ImageVolume>();
-    if (!volume_->skipReason().empty()) {
-      RESCASE_SKIP_UNLESS_REQUIRED(volume_->skipReason());
-    }
-  }
-
-  fs::path freshTree(const std::string& folder, const Files& files) {
-    const fs::path root = volume_->root() / folder;
-    makeTree(root, files);
-    return root;
-  }
-
-  // rescase-cli on `tree` under strace with `options`. LeakSanitizer, in
-  // the asan build, stops a program that is traced.
-  CliRun runTraced(const fs::path& tree, std::vector<std::string> options) {
-    std::vector<std::string> command = {strace_, "-f", "-qq", "-E", "ASAN_OPTIONS=detect_leaks=0"};
-    command.insert(command.end(), options.begin(), options.end());
-    return runCli({tree.string()}, {.runUnder = command});
-  }
+  void SetUp() override { mount(Volume::Exfat); }
 
   // The renameat2 calls that converting a fresh copy of `files` asks for:
   // the same calls in the same order as for any other fresh copy.
@@ -123,14 +47,6 @@ class TwoStepOnExfat : public testing::Test {
   CliRun runInjected(const fs::path& tree, const std::string& injection) {
     return runTraced(tree, {"-o", "/dev/null", "-e", "trace=renameat2", "-e", "inject=renameat2:" + injection});
   }
-
-  bool remount() { return volume_->remount(); }
-
-  TempFolder work_;  // for logs, off the volume
-
- private:
-  std::string strace_;
-  std::unique_ptr<ImageVolume> volume_;
 };
 
 const Files kSmallTree = {{"Icon.PNG", "icon"},
@@ -372,6 +288,60 @@ TEST_F(TwoStepOnExfat, AWalkRecoversANameOfAnyLengthThatAKilledRunLeftBetweenIts
       EXPECT_THAT(listener.refusals, IsEmpty());
       ASSERT_TRUE(remount());
       EXPECT_EQ(treeListing(tree), listingAfter(files));
+    }
+  }
+}
+
+// An undo gives a case-only rename its capitals back in two steps here too,
+// whatever the name's length. Killed between the steps of any of its
+// renames, the entry waits under a temporary name (or in a temporary
+// folder) holding the name with capitals: the same undo again gives it
+// that name, a walk its lower-case one, every byte of it.
+TEST_F(TwoStepOnExfat, AnUndoKilledBetweenItsStepsIsFinishedByTheSameUndoOrTakenBackByAWalk) {
+  const std::string longName = "\xC3\x84" + std::string(255 - 2 - 4, 'N') + ".PNG";
+  const Files files = {{"Icon.PNG", "icon"}, {longName, "long"}, {"Values/" + longName.substr(0, 230), "long folder"}};
+  const auto convertedTree = [&](const std::string& folder) {
+    const fs::path tree = freshTree(folder, files);
+    EXPECT_EQ(runCli({"--journal", (work_ / (folder + ".journal")).string(), tree.string()}).status, 0);
+    return tree;
+  };
+  const fs::path probed = convertedTree("probe");
+  const fs::path log = work_ / "undo.log";
+  ASSERT_EQ(runTraced({"--undo", "--no-journal", (work_ / "probe.journal").string()},
+                      {"-s", "512", "-o", log.string(), "-e", "trace=renameat2"})
+                .status,
+            0);
+  const std::vector<std::string> before = treeListing(probed);
+  const std::vector<RenameCall> calls = renameCalls(log);
+  std::vector<std::size_t> secondSteps;
+  for (std::size_t i = 0; i < calls.size(); ++i)
+    if (isTemporary(calls[i].from)) secondSteps.push_back(i + 1);
+  ASSERT_EQ(secondSteps.size(), 4u);  // Icon.PNG, the long file, Values and the long folder in it
+
+  for (std::size_t point : secondSteps) {
+    for (const bool walk : {false, true}) {
+      SCOPED_TRACE("killed at renameat2 call " + std::to_string(point) + (walk ? ", then a walk" : ", then the undo"));
+      const std::string folder = "killed-" + std::to_string(point) + (walk ? "-walk" : "-undo");
+      const fs::path tree = convertedTree(folder);
+      const std::string journal = (work_ / (folder + ".journal")).string();
+
+      runTraced({"--undo", "--no-journal", journal},
+                {"-o", "/dev/null", "-e", "trace=renameat2", "-e", "inject=renameat2:signal=KILL:when=" + std::to_string(point)});
+
+      ASSERT_TRUE(remount());
+      EXPECT_THAT(treeListing(tree), testing::Contains(testing::HasSubstr(".rescase-")));
+      if (walk) {
+        RecordingListener listener;
+        const WalkSummary summary = LowerCaseFolderTree(tree.string(), listener);
+        EXPECT_EQ(summary.recovered, 1u);
+        EXPECT_THAT(listener.refusals, IsEmpty());
+      } else {
+        const CliRun undo = runCli({"--undo", "--no-journal", journal});
+        EXPECT_EQ(undo.status, 0) << undo.err;
+        EXPECT_THAT(undo.err, IsEmpty());
+      }
+      ASSERT_TRUE(remount());
+      EXPECT_EQ(treeListing(tree), walk ? listingAfter(files) : before);
     }
   }
 }

@@ -10,6 +10,7 @@
 #include "rename/temporary_name.h"
 #include "tests/cli/large_tree.h"
 #include "tests/cli/run_cli.h"
+#include "tests/cli/under_strace.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/volumes.h"
 
@@ -101,19 +102,83 @@ TEST_P(Undo, AfterAKilledRunTakesBackWhatTheRunDidUpToItsLastRename) {
   EXPECT_THAT(listingFromMedium(), testing::ContainerEq(before)) << "undo:\n" << undo.out;
 }
 
+// What follows an undo that was killed: the same undo again, an undo of the
+// killed undo's own journal, or a plain run.
+struct AfterAKilledUndo {
+  const char* label;
+  enum class Next { SameUndo, UndoOfTheUndo, Run } next;
+  // The summary each volume's next command prints, empty where not checked.
+  const char* onDisk;
+  const char* ignoringCase;
+};
+
+// Killed on entering a rename call: where the volume tells case apart,
+// after two renames back; where it ignores case, after the first one and
+// between the two steps of the second, which waits under a temporary name.
+TEST_P(Undo, ThatWasKilledIsFinishedByTheSameUndoOrTakenBack) {
+  const AfterAKilledUndo cases[] = {
+      {"the same undo", AfterAKilledUndo::Next::SameUndo, "renamed 3, refused 0, already under their old names 2",
+       "renamed 4, refused 0, already under their old names 1"},
+      // Its last record is of a rename it never made, or only half made.
+      {"an undo of the undo", AfterAKilledUndo::Next::UndoOfTheUndo,
+       "renamed 2, refused 0, already under their old names 1", "renamed 2, refused 0"},
+      {"a run", AfterAKilledUndo::Next::Run, "", ""},
+  };
+  const fs::path res = root() / "Res";
+  for (const AfterAKilledUndo& next : cases) {
+    SCOPED_TRACE(next.label);
+    fs::remove_all(res);
+    fs::remove_all(scratch_ / "undo.journal");
+    fs::remove_all(journal());
+    touch(res / "Drawable" / "Icon.PNG", "icon");
+    touch(res / "Drawable" / "Logo.PNG", "logo");
+    touch(res / "Values" / "Strings.XML", "strings");
+    const std::vector<std::string> before = listingFromMedium();
+    ASSERT_EQ(runCli({"--journal", journal(), res.string()}).status, 0);
+    const std::vector<std::string> converted = listingFromMedium();
+    const std::string undoJournal = (scratch_ / "undo.journal").string();
+
+    runCli({"--undo", "--journal", undoJournal, journal()},
+           {.runUnder = underStrace({"-e", std::string("inject=renameat2:signal=KILL:when=") + (ignoresCase() ? "6" : "3")})});
+
+    const std::vector<std::string> halfway = listingFromMedium();
+    ASSERT_NE(halfway, before);
+    ASSERT_NE(halfway, converted);
+    const auto parked = std::count_if(halfway.begin(), halfway.end(),
+                                      [](const std::string& line) { return line.find("/.rescase-") != std::string::npos; });
+    EXPECT_EQ(parked, ignoresCase() ? 1 : 0);
+    const CliRun finished =
+        next.next == AfterAKilledUndo::Next::SameUndo        ? runCli({"--undo", "--no-journal", journal()})
+        : next.next == AfterAKilledUndo::Next::UndoOfTheUndo ? runCli({"--undo", "--no-journal", undoJournal})
+                                                             : runCli({"--no-journal", res.string()});
+    EXPECT_EQ(finished.status, 0) << finished.err;
+    if (next.next != AfterAKilledUndo::Next::Run) {
+      EXPECT_THAT(finished.err, IsEmpty());
+      EXPECT_EQ(withoutTime(finished.out), std::string(next.next == AfterAKilledUndo::Next::SameUndo ? journal() : undoJournal) +
+                                               ": " + (ignoresCase() ? next.ignoringCase : next.onDisk) + ", T s\n");
+    }
+    EXPECT_EQ(listingFromMedium(), next.next == AfterAKilledUndo::Next::SameUndo ? before : converted);
+  }
+}
+
 TEST_P(Undo, RefusesAnEntryReplacedSinceAndAnOldNameTakenAndUndoesTheRest) {
   const fs::path res = root() / "Res";
   touch(res / "Icon.PNG", "icon");
   touch(res / "Logo.PNG", "logo");
   touch(res / "Back.PNG", "back");
   touch(res / "Drawable" / "Star.PNG", "star");
+  touch(res / "Layout" / "Main.XML", "main");
   ASSERT_EQ(runCli({"--journal", journal(), res.string()}).status, 0);
   // Another file under the new name of one; the old name of another taken,
-  // where the volume can hold it beside the new one.
+  // where the volume can hold it beside the new one, and of a folder, whose
+  // entries are then undone where it stays.
   // Moved aside, not removed: a file made next could get its inode number.
   fs::rename(res / "icon.png", res / "moved.png");
   touch(res / "icon.png", "another file, of another size");
-  if (!ignoresCase()) touch(res / "Logo.PNG", "taken");
+  if (!ignoresCase()) {
+    touch(res / "Logo.PNG", "taken");
+    fs::create_directory(res / "Layout");
+  }
   fs::remove(res / "drawable" / "star.png");
 
   const CliRun undo = runCli({"--undo", "--no-journal", journal()});
@@ -124,7 +189,8 @@ TEST_P(Undo, RefusesAnEntryReplacedSinceAndAnOldNameTakenAndUndoesTheRest) {
       "refused: " + folder + "Drawable/star.png -> Star.PNG: no longer there",
       "refused: " + folder + "icon.png -> Icon.PNG: not the entry that was renamed: another one has its name now"};
   if (!ignoresCase())
-    refusals.push_back("refused: " + folder + "logo.png -> Logo.PNG: a different entry already holds the name");
+    for (const std::string name : {"logo.png -> Logo.PNG", "layout -> Layout"})
+      refusals.push_back("refused: " + folder + name + ": a different entry already holds the name");
   std::vector<std::string> lines = linesOf(undo.err);
   ASSERT_FALSE(lines.empty());
   EXPECT_THAT(lines.back(), testing::StartsWith("rescase-cli: "));
@@ -132,8 +198,10 @@ TEST_P(Undo, RefusesAnEntryReplacedSinceAndAnOldNameTakenAndUndoesTheRest) {
   EXPECT_THAT(lines, testing::UnorderedElementsAreArray(refusals));
   std::vector<std::string> after = {"Res/", "Res/Back.PNG=back", "Res/Drawable/",
                                     "Res/icon.png=another file, of another size", "Res/moved.png=icon"};
-  if (ignoresCase()) after.push_back("Res/Logo.PNG=logo");
-  else after.insert(after.end(), {"Res/Logo.PNG=taken", "Res/logo.png=logo"});
+  if (ignoresCase()) after.insert(after.end(), {"Res/Logo.PNG=logo", "Res/Layout/", "Res/Layout/Main.XML=main"});
+  else
+    after.insert(after.end(),
+                 {"Res/Logo.PNG=taken", "Res/logo.png=logo", "Res/Layout/", "Res/layout/", "Res/layout/Main.XML=main"});
   std::sort(after.begin(), after.end());
   EXPECT_EQ(listingFromMedium(), after);
 }

@@ -38,10 +38,12 @@ namespace rescase::test {
 
 // A point to hold the program at: the first call, after the previous gate,
 // of one of `calls` whose second argument, read as a path, `path` accepts
-// (any call of them where `path` is empty).
+// (any call of them where `path` is empty). One that does not `hold` only
+// marks the point from which the next gate is looked for.
 struct Gate {
   std::vector<long> calls;
   std::function<bool(const std::string&)> path;
+  bool hold = true;
 };
 
 class GatedProgram {
@@ -210,8 +212,7 @@ class GatedProgram {
       if (::ioctl(listener_, SECCOMP_IOCTL_NOTIF_RECV, &call) != 0) continue;  // its caller is gone
       {
         std::unique_lock lock(mutex_);
-        if (!open_ && next_ < gates_.size() && matches(gates_[next_], call.data)) {
-          ++next_;
+        if (!open_ && next_ < gates_.size() && matches(gates_[next_], call.data) && gates_[next_++].hold) {
           held_ = true;
           changed_.notify_all();
           changed_.wait(lock, [&] { return !held_; });

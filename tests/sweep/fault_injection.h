@@ -55,6 +55,9 @@ inline const std::vector<SweptCall>& sweptCalls() {
       // The reservation of a folder's name, where the rename cannot refuse
       // to replace.
       {"mkdirat", {"EEXIST", "EACCES", "EPERM", "EROFS", "ENOSPC", "EDQUOT", "EMLINK", "EIO", "ENOENT"}, true},
+      // Marking a reservation with its time (futimens, or utimensat for a
+      // folder): a volume that refuses to set times, or fails.
+      {"utimensat", {"EPERM", "EACCES", "EROFS", "EIO", "ENOSPC"}, true},
       // Reading a listing: a damaged or removed folder, network volumes.
       {"getdents64", {"EIO", "ENOMEM", "ENOENT", "ESTALE", "EINTR"}},
       {"newfstatat", {"EACCES", "EIO", "ELOOP", "ENOENT", "ENOTDIR", "ENOMEM", "ESTALE"}, true},
