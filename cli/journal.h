@@ -57,9 +57,12 @@ class SharedFile {
   SharedFile& operator=(const SharedFile&) = delete;
   virtual ~SharedFile() = default;
 
-  // Writes `bytes` after what was appended, its room reserved on the medium
-  // first. Throws std::system_error (a full disk) with nothing written.
-  void append(std::string_view bytes);
+  // Room for `size` bytes after what was appended, reserved on the medium
+  // first, to write a line straight into the mapping; commit() appends what
+  // was written there. Until then a reader takes it for a line cut off by a
+  // killed run. Throws std::system_error (a full disk) with nothing written.
+  char* room(std::size_t size);
+  void commit(std::size_t size) { length_ += size; }
   // Takes the last `size` bytes that were appended out again.
   void takeBack(std::size_t size);
   // Cuts the file to what was appended and closes it.
@@ -118,7 +121,7 @@ class Journal {
   std::unique_ptr<SharedFile> file_;
   std::size_t records_ = 0;
   std::uint64_t folders_ = 0;
-  std::string line_;  // its room is reused for every line
+  std::size_t lastRecord_ = 0;  // its length, for withdraw()
 };
 
 // What a journal holds. A journal cut off by a killed run ends at its last
