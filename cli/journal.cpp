@@ -233,20 +233,26 @@ class JournalingListing final : public FolderListing {
 
 }  // namespace
 
+// The view moves on where a room does not fit in it: to begin with the
+// end of the file, rounded down, and to hold the room and at least a
+// quarter of a megabyte after it, some 5,000 records.
 char* SharedFile::room(std::size_t size) {
-  if (map_ == nullptr || length_ + size > capacity_) {
-    std::size_t capacity = capacity_ == 0 ? 64 * 1024 : capacity_;
-    while (capacity < length_ + size) capacity *= 2;
-    map_ = map(capacity, capacity_);
-    capacity_ = capacity;
+  constexpr std::size_t kViewSize = 4 * kViewAlignment;
+  if (view_ == nullptr || length_ + size > viewEnd_) {
+    const std::size_t offset = length_ / kViewAlignment * kViewAlignment;
+    const std::size_t end = (length_ + size + kViewSize) / kViewAlignment * kViewAlignment;
+    view_ = map(offset, end);
+    viewOffset_ = offset;
+    viewEnd_ = end;
   }
-  return map_ + length_;
+  return view_ + (length_ - viewOffset_);
 }
 
-// Zeros, as the room after the end has: a reader stops at the first.
+// Zeros, as the room after the end has: a reader stops at the first. What
+// is taken back lies in the view, as the last room does.
 void SharedFile::takeBack(std::size_t size) {
   length_ -= size;
-  std::memset(map_ + length_, 0, size);
+  std::memset(view_ + (length_ - viewOffset_), 0, size);
 }
 
 Journal::Journal(std::string file) : path_(std::move(file)), inDefaultFolder_(path_.empty()) {
