@@ -1,6 +1,7 @@
 #include "cli/journal.h"
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -36,15 +38,56 @@ std::string textOf(const fs::path& path) {
 // its absolute text); and "R", the number of the record's folder, the
 // entry's identity, its old and its new name. A name may hold a tab, a line
 // end or a backslash, so those are escaped.
-void appendEscaped(std::string& line, std::string_view field) {
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    const char c = field[i];
-    if (c != '\\' && c != '\t' && c != '\n') continue;
-    line.append(field.substr(start, i - start)).append(c == '\\' ? "\\\\" : c == '\t' ? "\\t" : "\\n");
-    start = i + 1;
+constexpr std::size_t kMostDigits = std::numeric_limits<std::uint64_t>::digits10 + 1;
+
+// Whether the field holds a byte to escape, eight bytes at a time: a byte
+// equal to c leaves a zero byte in the word XOR c in every byte, which
+// (x - ones) & ~x & highs finds. The last word overlaps the one before.
+bool needsEscapes(std::string_view field) {
+  constexpr std::uint64_t ones = 0x0101010101010101, highs = ones << 7;
+  const auto holdsEscaped = [](const char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    const auto zeroByte = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
+    return (zeroByte(word ^ ones * '\\') | zeroByte(word ^ ones * '\t') | zeroByte(word ^ ones * '\n')) != 0;
+  };
+  if (field.size() < sizeof(std::uint64_t)) return field.find_first_of("\\\t\n") != field.npos;
+  for (std::size_t i = 0; i + sizeof(std::uint64_t) < field.size(); i += sizeof(std::uint64_t))
+    if (holdsEscaped(field.data() + i)) return true;
+  return holdsEscaped(field.data() + field.size() - sizeof(std::uint64_t));
+}
+
+// The most room a field takes with the tab before it, and the field put
+// there: a number in digits, a text escaped (most hold nothing to escape,
+// and are copied whole).
+std::size_t mostRoom(std::uint64_t) { return 1 + kMostDigits; }
+std::size_t mostRoom(std::string_view text) { return 1 + 2 * text.size(); }
+char* put(char* out, std::uint64_t number) { return std::to_chars(out, out + kMostDigits, number).ptr; }
+char* put(char* out, std::string_view text) {
+  if (!needsEscapes(text)) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
   }
-  line.append(field.substr(start));
+  for (const char c : text) {
+    const char escaped = c == '\\' ? '\\' : c == '\t' ? 't' : c == '\n' ? 'n' : '\0';
+    if (escaped != '\0') *out++ = '\\';
+    *out++ = escaped != '\0' ? escaped : c;
+  }
+  return out;
+}
+
+// Appends a line of `fields` after its tag, written straight into the
+// file's mapping in room for its longest form; returns its length.
+template <typename... Fields>
+std::size_t appendLine(SharedFile& file, char tag, const Fields&... fields) {
+  char* const start = file.room(1 + (mostRoom(fields) + ...) + 1);
+  char* out = start;
+  *out++ = tag;
+  ((*out++ = '\t', out = put(out, fields)), ...);
+  *out++ = '\n';
+  const std::size_t length = std::size_t(out - start);
+  file.commit(length);
+  return length;
 }
 
 bool unescape(std::string_view field, std::string& text) {
@@ -189,26 +232,32 @@ class JournalingListing final : public FolderListing {
 
 }  // namespace
 
-void SharedFile::append(std::string_view bytes) {
-  if (map_ == nullptr || length_ + bytes.size() > capacity_) {
-    std::size_t capacity = capacity_ == 0 ? 64 * 1024 : capacity_;
-    while (capacity < length_ + bytes.size()) capacity *= 2;
-    map_ = map(capacity, capacity_);
-    capacity_ = capacity;
+// The view moves on where a room does not fit in it: to begin with the
+// end of the file, rounded down, and to hold the room and at least a
+// quarter of a megabyte after it, some 5,000 records.
+char* SharedFile::room(std::size_t size) {
+  constexpr std::size_t kViewSize = 4 * kViewAlignment;
+  if (view_ == nullptr || length_ + size > viewEnd_) {
+    const std::size_t offset = length_ / kViewAlignment * kViewAlignment;
+    const std::size_t end = (length_ + size + kViewSize) / kViewAlignment * kViewAlignment;
+    view_ = map(offset, end);
+    viewOffset_ = offset;
+    viewEnd_ = end;
   }
-  std::memcpy(map_ + length_, bytes.data(), bytes.size());
-  length_ += bytes.size();
+  return view_ + (length_ - viewOffset_);
 }
 
-// Zeros, as the room after the end has: a reader stops at the first.
+// Zeros, as the room after the end has: a reader stops at the first. What
+// is taken back lies in the view, as the last room does.
 void SharedFile::takeBack(std::size_t size) {
   length_ -= size;
-  std::memset(map_ + length_, 0, size);
+  std::memset(view_ + (length_ - viewOffset_), 0, size);
 }
 
 Journal::Journal(std::string file) : path_(std::move(file)), inDefaultFolder_(path_.empty()) {
   file_ = inDefaultFolder_ ? createInDefaultFolder(path_) : SharedFile::create(path_);
-  file_->append(kHeader);
+  std::memcpy(file_->room(kHeader.size()), kHeader.data(), kHeader.size());
+  file_->commit(kHeader.size());
 }
 
 Journal::~Journal() {
@@ -221,28 +270,18 @@ Journal::~Journal() {
 
 std::uint64_t Journal::writeFolder(std::uint64_t parent, std::string_view name) {
   const std::uint64_t number = ++folders_;
-  line_.assign("F\t").append(std::to_string(number)).append("\t").append(std::to_string(parent)).append("\t");
-  appendEscaped(line_, name);
-  line_ += '\n';
-  file_->append(line_);
+  appendLine(*file_, 'F', number, parent, name);
   return number;
 }
 
 void Journal::write(std::uint64_t folder, std::string_view identity, std::string_view oldName,
                     std::string_view newName) {
-  line_.assign("R\t").append(std::to_string(folder)).append("\t");
-  appendEscaped(line_, identity);
-  line_ += '\t';
-  appendEscaped(line_, oldName);
-  line_ += '\t';
-  appendEscaped(line_, newName);
-  line_ += '\n';
-  file_->append(line_);
+  lastRecord_ = appendLine(*file_, 'R', folder, identity, oldName, newName);
   ++records_;
 }
 
 void Journal::withdraw() {
-  file_->takeBack(line_.size());
+  file_->takeBack(lastRecord_);
   --records_;
 }
 

@@ -46,8 +46,10 @@ struct JournalContents {
 // A file that grows at its end through a shared mapping of it: what is
 // appended is in the file as soon as the call returns, also for a process
 // that is killed then, at the cost of no system call but when the mapping
-// grows. Until finish(), the file ends with zero bytes after what was
-// appended. Each platform supplies its own.
+// moves on. Only the end of the file is mapped, in a view of a fixed size
+// that moves on as the file grows, so that memory does not grow with it.
+// Until finish(), the file ends with zero bytes after what was appended.
+// Each platform supplies its own mapping.
 class SharedFile {
  public:
   // Creates the file, which must not be there yet. Throws std::system_error.
@@ -57,25 +59,34 @@ class SharedFile {
   SharedFile& operator=(const SharedFile&) = delete;
   virtual ~SharedFile() = default;
 
-  // Writes `bytes` after what was appended, its room reserved on the medium
-  // first. Throws std::system_error (a full disk) with nothing written.
-  void append(std::string_view bytes);
-  // Takes the last `size` bytes that were appended out again.
+  // Room for `size` bytes after what was appended, reserved on the medium
+  // first, to write a line straight into the mapping; commit() appends what
+  // was written there. Until then a reader takes it for a line cut off by a
+  // killed run. Throws std::system_error (a full disk) with nothing written.
+  char* room(std::size_t size);
+  void commit(std::size_t size) { length_ += size; }
+  // Takes the last `size` bytes that were appended out again, no more than
+  // one room held.
   void takeBack(std::size_t size);
   // Cuts the file to what was appended and closes it.
   void finish() { close(length_); }
 
  protected:
-  // Makes the file `capacity` bytes long, the room reserved on the medium
-  // where the platform can, and maps all of it in place of the mapping
-  // before (of `mapped` bytes, none at first). Throws std::system_error.
-  virtual char* map(std::size_t capacity, std::size_t mapped) = 0;
+  // Where a view may begin in the file: a multiple of the granularity of
+  // every platform's mappings (64 KiB on Windows).
+  static constexpr std::size_t kViewAlignment = 64 * 1024;
+  // Makes the file `end` bytes long, the room reserved on the medium where
+  // the platform can, and maps its bytes from `offset` (a multiple of
+  // kViewAlignment) to `end` in place of the view before, which stays as it
+  // was where this throws std::system_error.
+  virtual char* map(std::size_t offset, std::size_t end) = 0;
   // Unmaps the file, cuts it to `length` bytes and closes it.
   virtual void close(std::size_t length) = 0;
 
  private:
-  char* map_ = nullptr;
-  std::size_t capacity_ = 0, length_ = 0;
+  char* view_ = nullptr;
+  // The view's place in the file, and the length of what was appended.
+  std::size_t viewOffset_ = 0, viewEnd_ = 0, length_ = 0;
 };
 
 // Where a run's journal goes by default: a new file in the user's state
@@ -118,7 +129,7 @@ class Journal {
   std::unique_ptr<SharedFile> file_;
   std::size_t records_ = 0;
   std::uint64_t folders_ = 0;
-  std::string line_;  // its room is reused for every line
+  std::size_t lastRecord_ = 0;  // its length, for withdraw()
 };
 
 // What a journal holds. A journal cut off by a killed run ends at its last

@@ -24,41 +24,50 @@ class MappedFile final : public SharedFile {
  public:
   MappedFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
   ~MappedFile() override {
-    if (map_ != nullptr) ::munmap(map_, mapped_);
+    unmap();
     if (fd_ >= 0) ::close(fd_);
   }
 
  protected:
-  char* map(std::size_t capacity, std::size_t mapped) override {
+  char* map(std::size_t offset, std::size_t end) override {
     // posix_fallocate answers its error, not errno; a file system without
     // it gets a plain size.
-    const int error = ::posix_fallocate(fd_, 0, off_t(capacity));
-    if (error == EOPNOTSUPP || error == EINVAL) {
-      if (::ftruncate(fd_, off_t(capacity)) != 0) throwErrno(errno, path_);
-    } else if (error != 0) {
-      throwErrno(error, path_);
+    if (end > size_) {
+      const int error = ::posix_fallocate(fd_, off_t(size_), off_t(end - size_));
+      if (error == EOPNOTSUPP || error == EINVAL) {
+        if (::ftruncate(fd_, off_t(end)) != 0) throwErrno(errno, path_);
+      } else if (error != 0) {
+        throwErrno(error, path_);
+      }
+      size_ = end;
     }
-    void* map = map_ == nullptr ? ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0)
-                                : ::mremap(map_, mapped, capacity, MREMAP_MAYMOVE);
-    if (map == MAP_FAILED) throwErrno(errno, path_);
-    map_ = map;
-    mapped_ = capacity;
-    return static_cast<char*>(map);
+    void* view = ::mmap(nullptr, end - offset, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, off_t(offset));
+    if (view == MAP_FAILED) throwErrno(errno, path_);
+    unmap();
+    view_ = view;
+    viewSize_ = end - offset;
+    return static_cast<char*>(view);
   }
 
   void close(std::size_t length) override {
-    if (map_ != nullptr && ::munmap(map_, mapped_) != 0) throwErrno(errno, path_);
-    map_ = nullptr;
+    if (view_ != nullptr && ::munmap(view_, viewSize_) != 0) throwErrno(errno, path_);
+    view_ = nullptr;
     if (::ftruncate(fd_, off_t(length)) != 0) throwErrno(errno, path_);
     const int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0) throwErrno(errno, path_);
   }
 
  private:
+  void unmap() {
+    if (view_ != nullptr) ::munmap(view_, viewSize_);
+    view_ = nullptr;
+  }
+
   int fd_;
   std::string path_;
-  void* map_ = nullptr;
-  std::size_t mapped_ = 0;
+  std::size_t size_ = 0;  // of the file, its room reserved
+  void* view_ = nullptr;
+  std::size_t viewSize_ = 0;
 };
 
 }  // namespace

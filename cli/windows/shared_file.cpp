@@ -1,5 +1,6 @@
-// The journal's file on Windows: a view of a file mapping, made again with
-// the file's new size whenever it grows (a mapping cannot grow in place).
+// The journal's file on Windows: a view of a file mapping, both made again
+// with the file's new size whenever the view moves on (a mapping cannot
+// grow in place).
 
 #include <windows.h>
 
@@ -27,14 +28,20 @@ class MappedFile final : public SharedFile {
 
  protected:
   // A mapping larger than its file makes the file that long.
-  char* map(std::size_t capacity, std::size_t) override {
+  char* map(std::size_t offset, std::size_t end) override {
+    const ULONGLONG size = end, start = offset;
+    const HANDLE mapping = ::CreateFileMappingW(file_, nullptr, PAGE_READWRITE, DWORD(size >> 32), DWORD(size), nullptr);
+    if (mapping == nullptr) throwWin32(::GetLastError(), path_);
+    void* const view = ::MapViewOfFile(mapping, FILE_MAP_WRITE, DWORD(start >> 32), DWORD(start), end - offset);
+    if (view == nullptr) {
+      const DWORD error = ::GetLastError();
+      ::CloseHandle(mapping);
+      throwWin32(error, path_);
+    }
     unmap();
-    const ULONGLONG bytes = capacity;
-    mapping_ = ::CreateFileMappingW(file_, nullptr, PAGE_READWRITE, DWORD(bytes >> 32), DWORD(bytes), nullptr);
-    if (mapping_ == nullptr) throwWin32(::GetLastError(), path_);
-    view_ = ::MapViewOfFile(mapping_, FILE_MAP_WRITE, 0, 0, capacity);
-    if (view_ == nullptr) throwWin32(::GetLastError(), path_);
-    return static_cast<char*>(view_);
+    mapping_ = mapping;
+    view_ = view;
+    return static_cast<char*>(view);
   }
 
   void close(std::size_t length) override {

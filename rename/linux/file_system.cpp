@@ -7,16 +7,22 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "rename/file_system.h"
 #include "rename/two_step_rename.h"
@@ -392,10 +398,69 @@ bool listingNumbersAreInodes(std::uint32_t type) {
 
 constexpr std::uint32_t kFuseMagic = 0x65735546;
 
+#ifndef STATX_MNT_ID_UNIQUE
+#define STATX_MNT_ID_UNIQUE 0x00004000U  // Linux 6.8; older headers lack it
+#endif
+
+// The types of the volumes that the listings of one walk are on, by the
+// number of their mount. A folder below another is on its volume but where
+// a volume is mounted, which the folder's mount number tells, so a listing
+// learns its volume with one statx. Only a number that no other mount is
+// ever given (STATX_MNT_ID_UNIQUE) is kept: an older kernel's may pass to a
+// volume mounted while the walk runs.
+class MountTypes {
+ public:
+  std::optional<std::uint32_t> typeOf(std::uint64_t mount) const {
+    for (const auto& [known, type] : types_)
+      if (known == mount) return type;
+    return std::nullopt;
+  }
+  void add(std::uint64_t mount, std::uint32_t type) { types_.emplace_back(mount, type); }
+
+ private:
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> types_;  // a few mounts at most
+};
+
+// What a listing's identities need of its volume.
+struct Volume {
+  bool numbersAreInodes = false, fuse = false;
+  dev_t device = 0;
+};
+
+// The volume of the folder `dir`: one statx for its device and mount, and
+// an fstatfs where the mount's type is not known yet. A volume whose type
+// cannot be told has each entry looked up (numbersAreInodes and fuse false).
+Volume volumeOf(int dir, MountTypes& types) {
+  struct statx folder;
+  std::optional<std::uint64_t> mount;
+  dev_t device;
+  if (::statx(dir, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_MNT_ID_UNIQUE, &folder) == 0) {
+    device = makedev(folder.stx_dev_major, folder.stx_dev_minor);
+    if (folder.stx_mask & STATX_MNT_ID_UNIQUE) mount = folder.stx_mnt_id;
+  } else {
+    struct stat cached;  // a seccomp profile older than statx
+    if (::fstat(dir, &cached) != 0) return {};
+    device = cached.st_dev;
+  }
+  std::optional<std::uint32_t> type = mount ? types.typeOf(*mount) : std::nullopt;
+  if (!type) {
+    struct statfs system;
+    if (::fstatfs(dir, &system) != 0) return {};
+    type = static_cast<std::uint32_t>(system.f_type);
+    if (mount) types.add(*mount, *type);
+  }
+  return {listingNumbersAreInodes(*type), *type == kFuseMagic, device};
+}
+
 // Short enough, for most volumes, to need no room of its own: one is made
 // for every rename.
 std::string inodeIdentity(dev_t device, ino_t inode) {
-  return "i" + std::to_string(device) + ":" + std::to_string(inode);
+  constexpr std::ptrdiff_t kMostDigits = std::numeric_limits<std::uint64_t>::digits10 + 1;
+  char text[2 + 2 * kMostDigits] = {'i'};
+  char* end = std::to_chars(text + 1, text + 1 + kMostDigits, std::uint64_t(device)).ptr;
+  *end++ = ':';
+  end = std::to_chars(end, end + kMostDigits, std::uint64_t(inode)).ptr;
+  return std::string(text, end);
 }
 
 Entry::Kind kindOf(unsigned char type) {
@@ -408,11 +473,11 @@ Entry::Kind kindOf(unsigned char type) {
   }
 }
 
-OpenedFolder openListing(int at, const std::string& path, int flags);
+OpenedFolder openListing(int at, const std::string& path, int flags, std::shared_ptr<MountTypes> mountTypes);
 
 class LinuxListing final : public FolderListing {
  public:
-  explicit LinuxListing(DIR* dir) : dir_(dir) {}
+  LinuxListing(DIR* dir, std::shared_ptr<MountTypes> mountTypes) : dir_(dir), mountTypes_(std::move(mountTypes)) {}
   LinuxListing(const LinuxListing&) = delete;
   LinuxListing& operator=(const LinuxListing&) = delete;
   ~LinuxListing() override { ::closedir(dir_); }
@@ -439,7 +504,7 @@ class LinuxListing final : public FolderListing {
 
   OpenedFolder openFolder(const Entry& entry) override {
     // O_NOFOLLOW: the entry may have been replaced by a link since it was listed.
-    return openListing(::dirfd(dir_), entry.name, O_NOFOLLOW);
+    return openListing(::dirfd(dir_), entry.name, O_NOFOLLOW, mountTypes_);
   }
 
   bool holdsFile(const Entry& folder, std::string_view name) override {
@@ -489,23 +554,9 @@ class LinuxListing final : public FolderListing {
   }
 
  private:
-  struct Volume {
-    bool numbersAreInodes, fuse;
-    dev_t device;
-  };
-
-  // Asked at the first identity, once per listing. A volume whose type
-  // cannot be told has each entry looked up.
+  // Asked at the first identity, once per listing.
   const Volume& volume() {
-    if (!volume_) {
-      volume_ = Volume{false, false, 0};
-      struct statfs system;
-      struct stat folder;
-      if (::fstatfs(::dirfd(dir_), &system) == 0 && ::fstat(::dirfd(dir_), &folder) == 0) {
-        const auto type = static_cast<std::uint32_t>(system.f_type);
-        volume_ = Volume{listingNumbersAreInodes(type), type == kFuseMagic, folder.st_dev};
-      }
-    }
+    if (!volume_) volume_ = volumeOf(::dirfd(dir_), *mountTypes_);
     return *volume_;
   }
 
@@ -516,13 +567,14 @@ class LinuxListing final : public FolderListing {
   }
 
   DIR* dir_;
+  std::shared_ptr<MountTypes> mountTypes_;  // of the walk
   Entry entry_;
   CallNames callNames_;
   std::optional<bool> mayIgnoreCase_;
   std::optional<Volume> volume_;
 };
 
-OpenedFolder openListing(int at, const std::string& path, int flags) {
+OpenedFolder openListing(int at, const std::string& path, int flags, std::shared_ptr<MountTypes> mountTypes) {
   const int fd = ::openat(at, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags);
   if (fd < 0) {
     const int error = errno;
@@ -547,14 +599,14 @@ OpenedFolder openListing(int at, const std::string& path, int flags) {
     ::close(fd);
     throwErrno(error, "list " + path);
   }
-  return OpenedFolder::opened(std::make_unique<LinuxListing>(dir));
+  return OpenedFolder::opened(std::make_unique<LinuxListing>(dir, std::move(mountTypes)));
 }
 
 class LinuxFileSystem final : public FileSystem {
  public:
   OpenedFolder openFolder(const std::string& folderText) override {
     if (folderText.empty()) return OpenedFolder::failed(OpenedFolder::Problem::NoSuchFolder);
-    return openListing(AT_FDCWD, folderText, 0);
+    return openListing(AT_FDCWD, folderText, 0, std::make_shared<MountTypes>());
   }
 };
 

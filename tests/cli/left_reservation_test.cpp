@@ -50,16 +50,22 @@ class OnImage : public TracedOnVolume {
   // A fresh copy of `files` in `folder`, whose conversion was killed on
   // entering the rename that `at` picks; empty where the run makes none.
   // The call's number comes from a probe run over another copy, which asks
-  // for the same calls in the same order.
-  fs::path killedTree(const std::string& folder, const Files& files, KillPoint at) {
+  // for the same calls in the same order. Both runs with strace's
+  // `condition` options where there are any.
+  fs::path killedTree(const std::string& folder, const Files& files, KillPoint at,
+                      std::vector<std::string> condition = {}) {
     const fs::path log = work_ / (folder + ".log");
-    runTraced(freshTree(folder + "-probe", files), {"-s", "512", "-o", log.string(), "-e", "trace=renameat"});
+    condition.insert(condition.end(), {"-e", "trace=renameat,renameat2"});
+    std::vector<std::string> probe = condition;
+    probe.insert(probe.end(), {"-s", "512", "-o", log.string()});
+    runTraced(freshTree(folder + "-probe", files), probe);
     const std::vector<RenameCall> calls = renameCalls(log, "renameat");
     const auto kill = std::find_if(calls.begin(), calls.end(), at);
     if (kill == calls.end()) return {};
     const fs::path tree = freshTree(folder, files);
-    runTraced(tree, {"-o", "/dev/null", "-e", "trace=renameat", "-e",
-                     "inject=renameat:signal=KILL:when=" + std::to_string(kill - calls.begin() + 1)});
+    condition.insert(condition.end(), {"-o", "/dev/null", "-e",
+                                       "inject=renameat:signal=KILL:when=" + std::to_string(kill - calls.begin() + 1)});
+    runTraced(tree, condition);
     return tree;
   }
 };
@@ -113,6 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "renamed 1, refused 0, recovered 1", {}},
         // The reservation of the temporary name: the entry has not moved yet.
         KilledCase{"Exfat_FirstStepOfAFile", Volume::Exfat, kFile, firstStep, 0, kRenamed, {}},
+        KilledCase{"Exfat_FirstStepOfAFolder", Volume::Exfat, kFolder, firstStep, 0, kRenamed, {}},
         KilledCase{"Exfat_FirstStepOfALongName", Volume::Exfat, kLong, firstStep, 0, kRenamed, {}},
         KilledCase{"Ntfs_OneStepOfAFile", Volume::Ntfs, kFile, singleStep, 0, kRenamed, {}},
         KilledCase{"Ntfs_OneStepOfAFolder", Volume::Ntfs, kFolder, singleStep, 0, kRenamed, {}},
@@ -121,6 +128,26 @@ INSTANTIATE_TEST_SUITE_P(
         KilledCase{"Ntfs_PutBack", Volume::Ntfs, {{"Icon.PNG", "icon"}, {"icon.png", "other"}}, putBack, 1,
                    "renamed 0, refused 1, recovered 1", "Icon.PNG"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+class OnTheDisk : public OnImage {
+ protected:
+  void SetUp() override { mount(Volume::Disk); }
+};
+
+// Where the kernel has no renameat2 (or a filter hides it), a folder, which
+// has no hard links, is renamed onto a reservation on any volume; the next
+// run, with renameat2, meets the reservation as the kernel's EEXIST.
+TEST_F(OnTheDisk, AFolderKilledBeforeItsRenameWithoutRenameat2IsFinishedByTheNextRun) {
+  const fs::path tree = killedTree("tree", kFolder, singleStep, {"-e", "inject=renameat2:error=ENOSYS"});
+  ASSERT_FALSE(tree.empty()) << "no such rename";
+  ASSERT_EQ(emptyEntries(tree), std::vector<std::string>{"values"});
+
+  const CliRun run = runCli({tree.string()});
+
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(withoutTime(run.out), testing::EndsWith("/tree: " + std::string(kRenamed) + ", T s\n"));
+  EXPECT_EQ(treeListing(tree), listingAfter(kFolder));
+}
 
 struct UnmarkedCase {
   const char* label;

@@ -136,9 +136,12 @@ TEST(Stop, SignalsBetweenTheTwoStepsWaitForTheSecondStep) {
   touch(res / "Icon.PNG", "icon");
   touch(later / "Later.PNG", "later");
 
-  // On exFAT each step is a look-up (statx), then a plain rename.
-  const CliRun run = runCli({res.string(), later.string()}, {.runUnder = underStrace({"-e", "inject=statx:signal=SIGHUP", "-e",
-                                                                       "inject=renameat:signal=SIGTERM"})});
+  // On exFAT each step is a look-up (statx), then a plain rename. Without
+  // the journal, whose look at the folder (statx too) would take the first
+  // signal before the rename begins.
+  const CliRun run =
+      runCli({"--no-journal", res.string(), later.string()},
+             {.runUnder = underStrace({"-e", "inject=statx:signal=SIGHUP", "-e", "inject=renameat:signal=SIGTERM"})});
 
   EXPECT_EQ(run.status, 128 + SIGHUP);
   EXPECT_THAT(linesOf(run.err), ElementsAre("rescase-cli: interrupted by SIGHUP; the rest was not converted"));
