@@ -49,12 +49,24 @@ std::string wordsOf(const std::exception& fault) {
   return fault.what();
 }
 
+// Whether a step that found no entry under the temporary name `parked`
+// found it gone by another program's hand: another run that found the name
+// and finished the rename (and reports it), or a program that moved or
+// removed it. It is not left there then, and no more this rename's than an
+// entry gone before the first step. Where a fresh look still finds the
+// name, the step's answer was a fault.
+bool leftByAnotherHand(NoReplaceRenames& folder, const RenameResult& result, const std::string& parked) {
+  return result.outcome == RenameResult::Outcome::Vanished && !folder.holds(parked);
+}
+
 // The entry, parked at `parked`, back under `name`; or, where it cannot go
 // back, left there.
 RenameResult putBack(NoReplaceRenames& folder, const std::string& parked, std::string_view name) {
   try {
     RenameResult back = folder.renameNoReplace(parked, name, KeepName::To);
-    if (back.outcome == RenameResult::Outcome::Renamed || back.reason == RefusalReason::TwoNames) return back;
+    if (back.outcome == RenameResult::Outcome::Renamed || back.reason == RefusalReason::TwoNames ||
+        leftByAnotherHand(folder, back, parked))
+      return back;
   } catch (const std::exception&) {
   }
   return RenameResult::stranded(parked);
@@ -88,10 +100,12 @@ RenameResult renameThroughTemporaryName(NoReplaceRenames& folder, std::string_vi
   RenameResult result = RenameResult::renamed();
   try {
     result = folder.renameNoReplace(parked, newName, KeepName::To);
+    if (result.outcome == RenameResult::Outcome::Vanished && !leftByAnotherHand(folder, result, parked))
+      fault = std::make_error_code(std::errc::no_such_file_or_directory).message();
   } catch (const std::exception& error) {
     fault = wordsOf(error);
   }
-  if (!fault && (result.outcome == RenameResult::Outcome::Renamed || result.reason == RefusalReason::TwoNames))
+  if (!fault && (result.outcome != RenameResult::Outcome::Refused || result.reason == RefusalReason::TwoNames))
     return unparked(folder, parking, std::move(result));
   RenameResult back = putBack(folder, parked, name);
   if (back.outcome != RenameResult::Outcome::Renamed) return unparked(folder, parking, std::move(back));

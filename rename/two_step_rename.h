@@ -35,6 +35,10 @@ class NoReplaceRenames {
 
   // Removes the folder `name` where it is empty; false where it cannot be.
   virtual bool removeFolder(std::string_view name) = 0;
+
+  // Whether an entry has the name (a name as for renameNoReplace), looked
+  // up afresh; true also where the look cannot tell.
+  virtual bool holds(std::string_view name) = 0;
 };
 
 // For a rename of `name` to `newName` that the no-replace rename refused as
@@ -52,13 +56,18 @@ class NoReplaceRenames {
 // name the result gives: a refusal or a fault of the second step puts the
 // entry back (the fault as RefusalReason::RenameFailed, with the system's
 // words), and where even that fails the result is RefusalReason::Stranded
-// with where it is parked. An entry left under two names by either step is
-// a RefusalReason::TwoNames result as the step gave it, with nothing more
-// renamed. A fault of the first step is thrown as it came,
-// the entry keeping its old name; an interrupted one (EINTR) is a
-// RenameFailed refusal instead, and the walk goes on. A process killed
-// between the steps leaves the temporary name, which the next walk
-// recovers, and the next undo of the same journal finishes.
+// with where it is parked. Where the parked entry is gone from its
+// temporary name before the second step or the put-back (another run found
+// the name and finished the rename, or another program moved it), the
+// result is Vanished: nothing is left there, and the rename is not this
+// one's; a temporary name that a fresh look still finds is reported. An
+// entry left under two names by either step is a RefusalReason::TwoNames
+// result as the step gave it, with nothing more renamed. A fault of the
+// first step is thrown as it came, the entry keeping its old name; an
+// interrupted one (EINTR) is a RenameFailed refusal instead, and the walk
+// goes on. A process killed between the steps leaves the temporary name,
+// which the next walk recovers, and the next undo of the same journal
+// finishes.
 RenameResult renameThroughTemporaryName(NoReplaceRenames& folder, std::string_view name, std::string_view newName);
 
 // Marks, while it lives, renames that a process must not end in the middle

@@ -311,8 +311,11 @@ class Walk {
       while (const Entry* inside = opened.listing->next())
         if (!isDotEntry(inside->name)) held.push_back(inside->name);
     }
-    // Another run finished it, or was killed before it could remove it.
-    if (held.empty() && listing.removeEmptyFolder(folder)) return folder.name;
+    // Another run finished it, or was killed before it could remove it; one
+    // that is gone meanwhile (looked up by name, not by the listing's
+    // number) the other run removed.
+    if (held.empty() && (listing.removeEmptyFolder(folder) || listing.identify({folder.name, folder.kind}).empty()))
+      return folder.name;
     if (held.size() == 1) {
       const std::string& name = held.front();
       const RenameResult result = listing.moveUp(folder, name, name);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <linux/magic.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -207,6 +208,43 @@ int reservedRename(int dir, const char* from, const char* to) {
   return error;
 }
 
+// The folder's own lock (flock), for a rename whose calls another run must
+// not come between. A left reservation is told by its mark, which another
+// run's reservation carries too while that run renames onto it; and where
+// names resolve without regard to case, a name that another run listed
+// before this rename resolves to whatever holds any spelling of it now, this
+// rename's reservation or the entry under its temporary name among them,
+// and that run would move it. A rename takes the lock before its second
+// call, the first that one renameat2 does not settle (a reservation, a look
+// for a left one, a temporary name), and holds it to its end: runs take
+// turns, and a run stopped in the middle of a rename keeps the others
+// waiting until it goes on or ends (its lock goes with its descriptor). A
+// volume without locks renames unlocked: every call still refuses to
+// replace.
+class FolderLock {
+ public:
+  explicit FolderLock(int dir) : dir_(dir) {}
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock() {
+    if (held_) ::flock(dir_, LOCK_UN);
+  }
+
+  // Takes it for the rest of the rename, once.
+  void take() {
+    if (asked_) return;
+    asked_ = true;
+    int answer;
+    while ((answer = ::flock(dir_, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    held_ = answer == 0;
+  }
+
+ private:
+  int dir_;
+  bool asked_ = false, held_ = false;
+};
+
 // What a no-replace rename came to: 0 or the errno of the refusal, and the
 // name the entry holds besides the one it was meant to end under, where a
 // hard link's other name could not be removed (with 0, the entry keeps `to`
@@ -240,8 +278,9 @@ NoReplaceOutcome renameWithoutRenameat2(int dir, const char* from, const char* t
 }
 
 // One try of renameNoReplace.
-NoReplaceOutcome renameOnce(int dir, const char* from, const char* to, bool keepTo) {
+NoReplaceOutcome renameOnce(int dir, const char* from, const char* to, bool keepTo, FolderLock& lock) {
   const int error = renameat2NoReplace(dir, from, to);
+  if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EPERM) lock.take();
   switch (error) {
     case 0: return {};
     // Linux checks RENAME_NOREPLACE against its own fresh look-up of `to`
@@ -273,11 +312,13 @@ NoReplaceOutcome renameOnce(int dir, const char* from, const char* to, bool keep
 // that ignores case, `to` may be another spelling of it, and once the entry
 // is removed under one spelling, the kernel may still hold the other as
 // there and rename whatever the volume now finds under it.
-NoReplaceOutcome renameNoReplace(int dir, const char* from, const char* to, bool keepTo) {
-  const NoReplaceOutcome outcome = renameOnce(dir, from, to, keepTo);
+NoReplaceOutcome renameNoReplace(int dir, const char* from, const char* to, bool keepTo, FolderLock& lock) {
+  const NoReplaceOutcome outcome = renameOnce(dir, from, to, keepTo, lock);
   if (outcome.error != EEXIST || outcome.secondName != nullptr) return outcome;
+  // Another run's reservation, while it renames, carries the same mark.
+  lock.take();
   if (removeLeftReservation(dir, from)) return {ENOENT};
-  if (removeLeftReservation(dir, to)) return renameOnce(dir, from, to, keepTo);
+  if (removeLeftReservation(dir, to)) return renameOnce(dir, from, to, keepTo, lock);
   return outcome;
 }
 
@@ -315,14 +356,14 @@ struct CallNames {
 
 class EntryRenames final : public NoReplaceRenames {
  public:
-  EntryRenames(int dir, const std::string& entryName, CallNames& names)
-      : dir_(dir), entryName_(entryName), names_(names) {}
+  EntryRenames(int dir, const std::string& entryName, CallNames& names, FolderLock& lock)
+      : dir_(dir), entryName_(entryName), names_(names), lock_(lock) {}
 
   RenameResult renameNoReplace(std::string_view from, std::string_view to, KeepName keep) override {
     // A view of the entry's own name ends in its NUL already.
     const char* fromName = from.data() == entryName_.data() ? entryName_.c_str() : names_.from.assign(from).c_str();
     const NoReplaceOutcome outcome =
-        rescase::renameNoReplace(dir_, fromName, names_.to.assign(to).c_str(), keep == KeepName::To);
+        rescase::renameNoReplace(dir_, fromName, names_.to.assign(to).c_str(), keep == KeepName::To, lock_);
     if (outcome.secondName == nullptr) return resultOf(outcome.error, from);
     const bool keptTo = outcome.error == 0;
     return RenameResult::twoNames(std::string(keptTo ? to : from), outcome.secondName);
@@ -338,10 +379,17 @@ class EntryRenames final : public NoReplaceRenames {
     return ::unlinkat(dir_, names_.to.assign(name).c_str(), AT_REMOVEDIR) == 0;
   }
 
+  bool holds(std::string_view name) override {
+    Identity found;
+    const int error = identify(dir_, names_.to.assign(name).c_str(), found);
+    return error != ENOENT && error != ENOTDIR;
+  }
+
  private:
   int dir_;
   const std::string& entryName_;
   CallNames& names_;
+  FolderLock& lock_;
 };
 
 bool isCasefolded(int dir) {
@@ -514,19 +562,22 @@ class LinuxListing final : public FolderListing {
   }
 
   RenameResult rename(const Entry& entry, std::string_view newName) override {
-    EntryRenames renames(::dirfd(dir_), entry.name, callNames_);
+    FolderLock lock(::dirfd(dir_));
+    EntryRenames renames(::dirfd(dir_), entry.name, callNames_, lock);
     RenameResult result = renames.renameNoReplace(entry.name, newName, KeepName::From);
     // Where the folder tells case apart, a name taken is taken by a
     // different entry: refused at once, without a temporary name.
-    if (result.isNameTaken() && mayIgnoreCase()) return renameThroughTemporaryName(renames, entry.name, newName);
-    return result;
+    if (!result.isNameTaken() || !mayIgnoreCase()) return result;
+    lock.take();
+    return renameThroughTemporaryName(renames, entry.name, newName);
   }
 
   RenameResult moveUp(const Entry& folder, std::string_view name, std::string_view newName) override {
     // A name taken in this folder is a different entry's: the entry comes
     // from another folder.
     const std::string from = folder.name + '/' + std::string(name);
-    EntryRenames renames(::dirfd(dir_), from, callNames_);
+    FolderLock lock(::dirfd(dir_));
+    EntryRenames renames(::dirfd(dir_), from, callNames_, lock);
     return renames.renameNoReplace(from, newName, KeepName::To);
   }
 

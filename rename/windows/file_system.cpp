@@ -159,6 +159,12 @@ class FolderRenames final : public NoReplaceRenames {
 
   bool removeFolder(std::string_view name) override { return ::RemoveDirectoryW((folder_ + wideName(name)).c_str()); }
 
+  bool holds(std::string_view name) override {
+    if (::GetFileAttributesW((folder_ + wideName(name)).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    const DWORD error = ::GetLastError();
+    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+  }
+
  private:
   const std::wstring& folder_;
 };

@@ -24,7 +24,7 @@ namespace {
 
 // One scripted answer of the no-replace rename.
 struct Answer {
-  enum class Kind { Rename, Refuse, Throw, HalfRename };
+  enum class Kind { Rename, Refuse, Throw, HalfRename, FinishedElsewhere, NotFound };
   Kind kind;
   RefusalReason reason = RefusalReason::NameTaken;  // for Refuse
   std::errc fault = std::errc::io_error;             // for Throw
@@ -39,6 +39,11 @@ const Answer kInterrupted{Answer::Kind::Throw, {}, std::errc::interrupted};
 // A hard link made and its old name not removed: the entry under both
 // names, left as the layer leaves it (the name to keep, and the other).
 const Answer kHalf{Answer::Kind::HalfRename};
+// Another run found the temporary name first and gave the entry its new
+// name: the call finds no entry to rename.
+const Answer kFinishedElsewhere{Answer::Kind::FinishedElsewhere};
+// No entry found, wrongly: the name still holds it.
+const Answer kNotFound{Answer::Kind::NotFound};
 
 // The names of one entry in a folder, renamed as the script answers; an
 // entry under two names has both. The script must cover every call.
@@ -66,6 +71,11 @@ class ScriptedFolder final : public NoReplaceRenames {
         names.insert(std::string(to));
         return keep == KeepName::To ? RenameResult::twoNames(std::string(to), std::string(from))
                                     : RenameResult::twoNames(std::string(from), std::string(to));
+      case Answer::Kind::FinishedElsewhere:
+        names.erase(std::string(from));
+        names.insert(lowerCaseForm(oldName_));
+        return RenameResult::vanished();
+      case Answer::Kind::NotFound: return RenameResult::vanished();
     }
     return RenameResult::vanished();
   }
@@ -77,6 +87,8 @@ class ScriptedFolder final : public NoReplaceRenames {
       if (held.starts_with(std::string(name) + kSeparator)) return false;
     return folders.erase(std::string(name)) == 1;
   }
+
+  bool holds(std::string_view name) override { return names.contains(std::string(name)); }
 
   bool scriptDone() const { return script_.empty(); }
 
@@ -107,6 +119,7 @@ void PrintTo(const std::tuple<Case, std::string>& param, std::ostream* out) {
 
 constexpr auto kRenamed = RenameResult::Outcome::Renamed;
 constexpr auto kRefused = RenameResult::Outcome::Refused;
+constexpr auto kVanished = RenameResult::Outcome::Vanished;
 
 // The same answers for a name that a temporary name holds whole and for
 // one too long for that, which waits in a temporary folder of its own.
@@ -185,7 +198,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"put_back_after_a_fault_refused", {kRename, kIoFault, kInUse}, kRefused, RefusalReason::Stranded,
              {"temporary"}},
         Case{"put_back_leaves_two_names", {kRename, kTaken, kHalf}, kRefused, RefusalReason::TwoNames,
-             {"old", "temporary"}}),
+             {"old", "temporary"}},
+        // Not left under the temporary name, nor this rename's work.
+        Case{"finished_elsewhere_before_the_second_step", {kRename, kFinishedElsewhere}, kVanished, {}, {"new"}},
+        Case{"finished_elsewhere_before_the_put_back", {kRename, kTaken, kFinishedElsewhere}, kVanished, {}, {"new"}},
+        Case{"finished_elsewhere_after_a_fault", {kRename, kIoFault, kFinishedElsewhere}, kVanished, {}, {"new"}},
+        Case{"second_step_finds_nothing_though_it_is_there", {kRename, kNotFound, kRename}, kRefused,
+             RefusalReason::RenameFailed, {"old"}},
+        Case{"put_back_finds_nothing_though_it_is_there", {kRename, kTaken, kNotFound}, kRefused,
+             RefusalReason::Stranded, {"temporary"}}),
                      testing::Values(kShortName, kLongName)),
     [](const auto& info) {
       return std::string(std::get<0>(info.param).label) + (std::get<1>(info.param) == kShortName ? "" : "_long_name");
