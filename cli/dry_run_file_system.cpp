@@ -36,7 +36,15 @@ class DryRunListing final : public FolderListing {
   RenameResult rename(const Entry& entry, std::string_view newName) override {
     if (newName == entry.name) return RenameResult::renamed();
     std::string name(newName);
-    if (takenNames_.contains(name)) return RenameResult::refused(RefusalReason::NameTaken);
+    if (takenNames_.contains(name)) {
+      // As the layer does where a reservation that a killed run left is in
+      // the way: the entry that is one goes, one under the name makes way.
+      if (walked_->holdsLeftReservation(entry.name)) {
+        takenNames_.erase(entry.name);
+        return RenameResult::vanished();
+      }
+      if (!walked_->holdsLeftReservation(name)) return RenameResult::refused(RefusalReason::NameTaken);
+    }
     takenNames_.erase(entry.name);
     takenNames_.insert(std::move(name));
     return RenameResult::renamed();
@@ -44,13 +52,15 @@ class DryRunListing final : public FolderListing {
 
   RenameResult moveUp(const Entry&, std::string_view, std::string_view newName) override {
     std::string name(newName);
-    if (takenNames_.contains(name)) return RenameResult::refused(RefusalReason::NameTaken);
+    if (takenNames_.contains(name) && !walked_->holdsLeftReservation(name))
+      return RenameResult::refused(RefusalReason::NameTaken);
     takenNames_.insert(std::move(name));
     return RenameResult::renamed();
   }
 
   // The folder stays on disk, but is gone for the names renames are checked against.
   bool removeEmptyFolder(const Entry& folder) override { return takenNames_.erase(folder.name) == 1; }
+  bool holdsLeftReservation(std::string_view name) override { return walked_->holdsLeftReservation(name); }
 
  private:
   std::unique_ptr<FolderListing> walked_;

@@ -183,6 +183,7 @@ class JournalingListing final : public FolderListing {
     return real_->moveUp(folder, name, newName);
   }
   bool removeEmptyFolder(const Entry& folder) override { return real_->removeEmptyFolder(folder); }
+  bool holdsLeftReservation(std::string_view name) override { return real_->holdsLeftReservation(name); }
 
   OpenedFolder openFolder(const Entry& entry) override {
     OpenedFolder opened = real_->openFolder(entry);

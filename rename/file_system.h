@@ -143,6 +143,12 @@ class FolderListing {
   // Removes the sub-folder where it is empty; false where it cannot be.
   virtual bool removeEmptyFolder(const Entry& folder) = 0;
 
+  // Whether `name` in this folder is a reservation that a killed run of
+  // this layer left behind, which rename removes where it meets one: for a
+  // dry run to predict that. One look; false for any other entry, for none,
+  // and on a platform whose layer reserves no names.
+  virtual bool holdsLeftReservation(std::string_view name) = 0;
+
   // What tells the entry apart from every other one and stays the same when
   // it is renamed, as a text to compare; empty when no entry has that name
   // (any more). An entry named by hand (no serial) is looked up by its name.

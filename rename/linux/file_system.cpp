@@ -100,16 +100,22 @@ bool carriesReservationMark(const Identity& identity) {
          identity.modifiedNanoseconds == std::uint32_t(kReservationMark.tv_nsec);
 }
 
-// Removes `name` in `dir` where it is a reservation that a process ended
-// between making it and renaming onto it left behind: marked, and for a
-// file still empty, for a folder still empty (rmdir removes no other); true
-// where it is gone. Race: what another program writes into the file between
-// the look and the removal goes with it, as with Reservation::giveUp.
-bool removeLeftReservation(int dir, const char* name) {
+// Whether `name` in `dir` is a reservation that a process ended between
+// making it and renaming onto it left behind: marked, and for a file still
+// empty (a folder is removed only while it is empty); its kind in `type`.
+bool isLeftReservation(int dir, const char* name, mode_t& type) {
   Identity found;
   if (identify(dir, name, found) != 0 || !carriesReservationMark(found)) return false;
-  if (S_ISDIR(found.type)) return ::unlinkat(dir, name, AT_REMOVEDIR) == 0;
-  return S_ISREG(found.type) && found.size == 0 && ::unlinkat(dir, name, 0) == 0;
+  type = found.type;
+  return S_ISDIR(found.type) || (S_ISREG(found.type) && found.size == 0);
+}
+
+// Removes `name` in `dir` where it is a reservation left behind; true where
+// it is gone. Race: what another program writes into the file between the
+// look and the removal goes with it, as with Reservation::giveUp.
+bool removeLeftReservation(int dir, const char* name) {
+  mode_t type = 0;
+  return isLeftReservation(dir, name, type) && ::unlinkat(dir, name, S_ISDIR(type) ? AT_REMOVEDIR : 0) == 0;
 }
 
 // A reservation of a name: an empty file or folder created under it with a
@@ -583,6 +589,11 @@ class LinuxListing final : public FolderListing {
 
   bool removeEmptyFolder(const Entry& folder) override {
     return ::unlinkat(::dirfd(dir_), folder.name.c_str(), AT_REMOVEDIR) == 0;
+  }
+
+  bool holdsLeftReservation(std::string_view name) override {
+    mode_t type = 0;
+    return isLeftReservation(::dirfd(dir_), callNames_.to.assign(name).c_str(), type);
   }
 
   // The volume and the inode number, where a rename keeps them; on FUSE,

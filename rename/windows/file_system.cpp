@@ -242,6 +242,9 @@ class WindowsListing final : public FolderListing {
     return ::RemoveDirectoryW((folder_ + wideName(folder.name)).c_str());
   }
 
+  // MoveFileExW refuses a taken name itself: nothing is ever reserved.
+  bool holdsLeftReservation(std::string_view) override { return false; }
+
   // What a rename keeps of an entry, from its listing: whether it is a
   // folder, and a file's size and last write time. Looked up afresh, since
   // the listing's data is of its last entry only.

@@ -80,8 +80,21 @@ struct KilledCase {
   int status;             // of the next run
   std::string summary;    // of the next run, without its time
   std::string keepsName;  // the file that ends under its old name, where one does
+  // Whether a dry run before it foresees what it does. Not for a
+  // reservation in a temporary folder, whose rename to its own lower-case
+  // spelling only a volume that ignores case refuses: a dry run does not
+  // know that it does.
+  bool foreseen;
   friend void PrintTo(const KilledCase& c, std::ostream* os) { *os << c.label; }
 };
+
+// A run's summary as a dry run words it.
+std::string foreseen(std::string summary) {
+  for (const auto& [done, would] : {std::pair<std::string, std::string>{"renamed", "would rename"},
+                                    {"refused", "would refuse"}, {"recovered", "would recover"}})
+    if (const std::size_t at = summary.find(done); at != std::string::npos) summary.replace(at, done.size(), would);
+  return summary;
+}
 
 class KilledBetweenReservationAndRename : public OnImage, public testing::WithParamInterface<KilledCase> {
  protected:
@@ -95,6 +108,12 @@ TEST_P(KilledBetweenReservationAndRename, TheNextRunRemovesTheReservationAndFini
   const std::vector<std::string> left = listingFromMedium(tree);
   ASSERT_EQ(emptyEntries(tree).size(), 1u) << "the reservation, and nothing renamed onto it: "
                                            << testing::PrintToString(left);
+  if (killed.foreseen) {
+    const CliRun dryRun = runCli({"--dry-run", tree.string()});
+    EXPECT_EQ(dryRun.status, killed.status) << dryRun.err;
+    EXPECT_THAT(withoutTime(dryRun.out), testing::EndsWith("/tree: " + foreseen(killed.summary) + ", T s (dry run)\n"));
+    EXPECT_EQ(listingFromMedium(tree), left);
+  }
 
   const CliRun run = runCli({tree.string()});
 
@@ -112,21 +131,21 @@ constexpr char kRecovered[] = "renamed 0, refused 0, recovered 1", kRenamed[] = 
 INSTANTIATE_TEST_SUITE_P(
     Renames, KilledBetweenReservationAndRename,
     testing::Values(
-        KilledCase{"Exfat_SecondStepOfAFile", Volume::Exfat, kFile, secondStep, 0, kRecovered, {}},
-        KilledCase{"Exfat_SecondStepOfAFolder", Volume::Exfat, kFolder, secondStep, 0, kRecovered, {}},
+        KilledCase{"Exfat_SecondStepOfAFile", Volume::Exfat, kFile, secondStep, 0, kRecovered, {}, true},
+        KilledCase{"Exfat_SecondStepOfAFolder", Volume::Exfat, kFolder, secondStep, 0, kRecovered, {}, true},
         // Renamed in its temporary folder, then recovered out of it.
         KilledCase{"Exfat_SecondStepOfALongName", Volume::Exfat, kLong, secondStep, 0,
-                   "renamed 1, refused 0, recovered 1", {}},
+                   "renamed 1, refused 0, recovered 1", {}, true},
         // The reservation of the temporary name: the entry has not moved yet.
-        KilledCase{"Exfat_FirstStepOfAFile", Volume::Exfat, kFile, firstStep, 0, kRenamed, {}},
-        KilledCase{"Exfat_FirstStepOfAFolder", Volume::Exfat, kFolder, firstStep, 0, kRenamed, {}},
-        KilledCase{"Exfat_FirstStepOfALongName", Volume::Exfat, kLong, firstStep, 0, kRenamed, {}},
-        KilledCase{"Ntfs_OneStepOfAFile", Volume::Ntfs, kFile, singleStep, 0, kRenamed, {}},
-        KilledCase{"Ntfs_OneStepOfAFolder", Volume::Ntfs, kFolder, singleStep, 0, kRenamed, {}},
+        KilledCase{"Exfat_FirstStepOfAFile", Volume::Exfat, kFile, firstStep, 0, kRenamed, {}, true},
+        KilledCase{"Exfat_FirstStepOfAFolder", Volume::Exfat, kFolder, firstStep, 0, kRenamed, {}, true},
+        KilledCase{"Exfat_FirstStepOfALongName", Volume::Exfat, kLong, firstStep, 0, kRenamed, {}, false},
+        KilledCase{"Ntfs_OneStepOfAFile", Volume::Ntfs, kFile, singleStep, 0, kRenamed, {}, true},
+        KilledCase{"Ntfs_OneStepOfAFolder", Volume::Ntfs, kFolder, singleStep, 0, kRenamed, {}, true},
         // icon.png is another entry's: the old name is reserved for the way
         // back, and the entry ends under it, reported as taken.
         KilledCase{"Ntfs_PutBack", Volume::Ntfs, {{"Icon.PNG", "icon"}, {"icon.png", "other"}}, putBack, 1,
-                   "renamed 0, refused 1, recovered 1", "Icon.PNG"}),
+                   "renamed 0, refused 1, recovered 1", "Icon.PNG", true}),
     [](const auto& info) { return std::string(info.param.label); });
 
 class OnTheDisk : public OnImage {

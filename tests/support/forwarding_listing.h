@@ -23,6 +23,7 @@ class ForwardingListing : public FolderListing {
     return real_->moveUp(folder, name, newName);
   }
   bool removeEmptyFolder(const Entry& folder) override { return real_->removeEmptyFolder(folder); }
+  bool holdsLeftReservation(std::string_view name) override { return real_->holdsLeftReservation(name); }
   std::string identify(const Entry& entry) override { return real_->identify(entry); }
 
  private:
