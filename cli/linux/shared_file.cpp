@@ -1,11 +1,20 @@
 // The journal's file on Linux: a shared mapping of it, its room reserved on
-// the medium with fallocate, so that a full disk shows as an error of the
-// call that grows it and never as a SIGBUS of a write into the mapping.
+// the medium before it is mapped, so that a full disk shows as an error of
+// the call that grows it and never as a SIGBUS of a write into the mapping.
+//
+// The room is reserved by writing zeros into it: the file system holds room
+// for what was written (where it allocates late, ext4, XFS and btrfs among
+// them, by reserving blocks), and the end that the journal left unused is
+// cut off without ever having had blocks on the disk. fallocate would take
+// the blocks at once: a page fault on them costs some four times as much,
+// and cutting them off waits for the disk to discard them where the volume
+// is mounted with discard.
 
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
@@ -30,16 +39,13 @@ class MappedFile final : public SharedFile {
 
  protected:
   char* map(std::size_t offset, std::size_t end) override {
-    // posix_fallocate answers its error, not errno; a file system without
-    // it gets a plain size.
-    if (end > size_) {
-      const int error = ::posix_fallocate(fd_, off_t(size_), off_t(end - size_));
-      if (error == EOPNOTSUPP || error == EINVAL) {
-        if (::ftruncate(fd_, off_t(end)) != 0) throwErrno(errno, path_);
-      } else if (error != 0) {
-        throwErrno(error, path_);
-      }
-      size_ = end;
+    static char zeros[64 * 1024];
+    while (size_ < end) {
+      const ssize_t written = ::pwrite(fd_, zeros, std::min(sizeof zeros, end - size_), off_t(size_));
+      if (written > 0)
+        size_ += std::size_t(written);
+      else if (written == 0 || errno != EINTR)
+        throwErrno(written == 0 ? ENOSPC : errno, path_);
     }
     void* view = ::mmap(nullptr, end - offset, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, off_t(offset));
     if (view == MAP_FAILED) throwErrno(errno, path_);

@@ -3,6 +3,11 @@
 // run that was killed, and refusals where the tree changed since.
 
 #include <signal.h>
+#include <sys/mount.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -250,6 +255,64 @@ TEST(UndoJournal, OneThatCannotBeWrittenStopsTheRunBeforeAnyRename) {
   EXPECT_EQ(run.err, "rescase-cli: cannot write the journal: " + (temp / "Missing" / "run.journal").string() +
                          ": No such file or directory; nothing was renamed (--no-journal runs without one)\n");
   EXPECT_TRUE(fs::exists(temp / "Res" / "Icon.PNG"));
+}
+
+// A volume of a few hundred kilobytes for a journal alone: a tmpfs mounted
+// in a scratch folder, which refuses to grow past its size.
+class SmallVolume {
+ public:
+  SmallVolume(fs::path root, const std::string& size) : root_(std::move(root)) {
+    fs::create_directory(root_);
+    if (::mount("tmpfs", root_.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0)
+      mounted_ = true;
+    else
+      skipReason_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+  }
+  SmallVolume(const SmallVolume&) = delete;
+  SmallVolume& operator=(const SmallVolume&) = delete;
+  ~SmallVolume() {
+    if (mounted_) ::umount2(root_.c_str(), MNT_DETACH);
+  }
+
+  const std::string& skipReason() const { return skipReason_; }
+  const fs::path& root() const { return root_; }
+
+ private:
+  fs::path root_;
+  bool mounted_ = false;
+  std::string skipReason_;
+};
+
+// The journal fills its volume part way through the run: the renames stop
+// with a word of it, never with a write into the mapping that has no room
+// behind it (SIGBUS); the journal holds every rename that was made, and the
+// undo gives back every old name.
+TEST(UndoJournal, OneThatFillsItsVolumeStopsTheRenamesAndHoldsEachOneMade) {
+  TempFolder temp;
+  const SmallVolume small(temp / "small", "512k");
+  if (!small.skipReason().empty()) {
+    RESCASE_SKIP_UNLESS_REQUIRED(small.skipReason());
+  }
+  // Some 400 bytes a record, so that the journal fills the volume at about
+  // 1,300 records.
+  constexpr int kFiles = 2000;
+  const fs::path res = temp / "Res";
+  for (int i = 0; i < kFiles; ++i) touch(res / ("F" + std::to_string(10000 + i) + std::string(190, 'X')), "");
+  const std::vector<std::string> before = treeListing(res);
+  const std::string journal = (small.root() / "run.journal").string();
+
+  const CliRun run = runCli({"--journal", journal, res.string()});
+
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_THAT(linesOf(run.err), testing::Contains(testing::HasSubstr(journal + ": No space left on device")));
+  const auto renamed = std::count_if(fs::directory_iterator(res), fs::directory_iterator(),
+                                     [](const fs::directory_entry& entry) { return entry.path().filename().string()[0] == 'f'; });
+  EXPECT_GT(renamed, 0);
+  EXPECT_LT(renamed, kFiles);
+  const CliRun undo = runCli({"--undo", "--no-journal", journal});
+  EXPECT_EQ(undo.status, 0) << undo.err;
+  EXPECT_THAT(undo.out, testing::HasSubstr(": renamed " + std::to_string(renamed) + ", refused 0"));
+  EXPECT_EQ(treeListing(res), before);
 }
 
 }  // namespace
