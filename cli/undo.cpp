@@ -46,23 +46,25 @@ class Undo {
     FolderListing* listing = listingOf(record.folder);
     if (listing == nullptr) return refuse(record, RefusalReason::Gone, {});
     const std::string found = listing->identify(named(record.newName));
-    if (found.empty()) {
-      if (!record.identity.empty() && listing->identify(named(record.oldName)) == record.identity) {
-        ++alreadyUnderOldNames_;
-        return;
-      }
-      return takeBackParked(*listing, record);
-    }
-    if (found != record.identity) return refuse(record, RefusalReason::Replaced, {});
     // Where the volume ignores case both spellings find the entry, and only
-    // its listing tells which one it has. Another program may rename it
-    // between the listing and now: it is then taken for undone already.
-    if (equalsIgnoringCase(record.oldName, record.newName) && listing->identify(named(record.oldName)) == found &&
-        namesOnDisk().contains(record.oldName)) {
+    // its listing tells which one it has.
+    const bool underOldName = found.empty() ? !record.identity.empty() &&
+                                                  listing->identify(named(record.oldName)) == record.identity
+                                            : found == record.identity &&
+                                                  equalsIgnoringCase(record.oldName, record.newName) &&
+                                                  listing->identify(named(record.oldName)) == found &&
+                                                  listed().names.contains(record.oldName);
+    if (found == record.identity && !underOldName) return renameBack(*listing, record, named(record.newName));
+    // A process killed between the steps of this rename may have left the
+    // entry under a temporary name, and a reservation of its old name (where
+    // the volume's rename cannot refuse to replace) that the names find.
+    bool replaced = false;
+    if (takeBackParked(*listing, record, replaced)) return;
+    if (underOldName) {
       ++alreadyUnderOldNames_;
       return;
     }
-    renameBack(*listing, record, named(record.newName));
+    refuse(record, found.empty() && !replaced ? RefusalReason::Gone : RefusalReason::Replaced, {});
   }
 
   const WalkSummary& summary() const { return summary_; }
@@ -74,11 +76,17 @@ class Undo {
   }
 
  private:
+  // A level's names as its listing spells them, and its entries under
+  // temporary names.
+  struct Listed {
+    std::unordered_set<std::string> names;
+    std::vector<Entry> parked;
+  };
+
   struct Level {
     std::uint64_t folder;  // its number in the journal
     std::unique_ptr<FolderListing> listing;
-    // Its names as the listing spells them, once they are asked for.
-    std::optional<std::unordered_set<std::string>> names;
+    std::optional<Listed> listed;  // once it is asked for
   };
 
   // The record's entry, `entry` in its folder, back under its old name.
@@ -106,34 +114,44 @@ class Undo {
   // run's, or an undo's of the same journal) left the entry under a
   // temporary name that holds its old or its new name, or in a temporary
   // folder under one of them: it goes back from there, if its identity is
-  // the record's. Refused where the folder holds no such entry.
-  void takeBackParked(FolderListing& listing, const JournalRecord& record) {
-    bool replaced = false;
-    OpenedFolder opened = relist();
-    while (const Entry* entry = opened.listing ? opened.listing->next() : nullptr) {
-      const std::optional<ParkedName> parked = parseTemporaryName(entry->name);
-      if (!parked) continue;
+  // the record's. False where the folder holds no such entry; `replaced` is
+  // set where one of another identity holds one of its names.
+  bool takeBackParked(FolderListing& listing, const JournalRecord& record, bool& replaced) {
+    std::vector<Entry>& parked = listed().parked;
+    for (auto entry = parked.begin(); entry != parked.end(); ++entry) {
       const Entry holder = *entry;
-      if (parked->form == ParkedName::Form::Named) {
-        if (parked->oldName != record.oldName && parked->oldName != record.newName) continue;
-        if (opened.listing->identify(holder) == record.identity) return renameBack(listing, record, holder);
-        replaced = true;
-        continue;
+      const std::optional<ParkedName> name = parseTemporaryName(holder.name);
+      if (name->form == ParkedName::Form::Named) {
+        if (name->oldName != record.oldName && name->oldName != record.newName) continue;
+        if (listing.identify(holder) != record.identity) {
+          replaced = true;
+          continue;
+        }
+        parked.erase(entry);
+        renameBack(listing, record, holder);
+        return true;
       }
-      const std::optional<std::string> held = heldIn(*opened.listing, holder, record, replaced);
+      const std::optional<std::string> held = heldIn(listing, holder, record, replaced);
       if (!held) continue;
+      parked.erase(entry);
       const RenameResult result = listing.moveUp(holder, *held, *held);
-      if (result.outcome == RenameResult::Outcome::Vanished) continue;
-      if (result.outcome == RenameResult::Outcome::Refused) return refuseRename(record, result);
+      if (result.outcome == RenameResult::Outcome::Vanished) return false;
+      if (result.outcome == RenameResult::Outcome::Refused) {
+        refuseRename(record, result);
+        return true;
+      }
       listing.removeEmptyFolder(holder);
       renamedOnDisk({}, *held);
       // Out under its new name, it is taken back from there as any other.
-      if (*held == record.newName) return renameBack(listing, record, named(*held));
+      if (*held == record.newName) {
+        renameBack(listing, record, named(*held));
+        return true;
+      }
       ++summary_.renamed;
       if (listRenames_) report_.entryRenamed(pathOf(record, holder.name + kSeparator + *held), record.oldName);
-      return;
+      return true;
     }
-    refuse(record, replaced ? RefusalReason::Replaced : RefusalReason::Gone, {});
+    return false;
   }
 
   // The name of the record's entry in the temporary folder `folder`, which
@@ -193,32 +211,32 @@ class Undo {
     return depth <= levels_.size() && levels_[depth - 1].folder == folder;
   }
 
-  // A second listing of the deepest level open, to go through its names.
-  OpenedFolder relist() {
-    const std::uint64_t folder = levels_.back().folder;
-    if (levels_.size() == 1) return fileSystem_.openFolder(journal_.folders[folder].name);
-    return levels_[levels_.size() - 2].listing->openFolder(named(nameOnDisk(folder)));
-  }
-
-  // The names in the deepest level open, listed once and then kept in step
-  // with the renames made there.
-  const std::unordered_set<std::string>& namesOnDisk() {
+  // What a listing of the deepest level open showed, listed once and then
+  // kept in step with the renames made there. Another program may rename
+  // an entry between the listing and a rename: it is then taken for one
+  // under its old name already.
+  Listed& listed() {
     Level& level = levels_.back();
-    if (!level.names) {
-      level.names.emplace();
-      OpenedFolder opened = relist();
-      while (const Entry* entry = opened.listing ? opened.listing->next() : nullptr) level.names->insert(entry->name);
+    if (level.listed) return *level.listed;
+    level.listed.emplace();
+    const std::uint64_t folder = level.folder;
+    OpenedFolder opened = levels_.size() == 1
+                              ? fileSystem_.openFolder(journal_.folders[folder].name)
+                              : levels_[levels_.size() - 2].listing->openFolder(named(nameOnDisk(folder)));
+    while (const Entry* entry = opened.listing ? opened.listing->next() : nullptr) {
+      level.listed->names.insert(entry->name);
+      if (parseTemporaryName(entry->name)) level.listed->parked.push_back(*entry);
     }
-    return *level.names;
+    return *level.listed;
   }
 
   // A rename in the deepest level open, from `from` (empty for an entry
   // that came from a temporary folder) to `to`.
   void renamedOnDisk(const std::string& from, const std::string& to) {
-    std::optional<std::unordered_set<std::string>>& names = levels_.back().names;
-    if (!names) return;
-    names->erase(from);
-    names->insert(to);
+    std::optional<Listed>& listed = levels_.back().listed;
+    if (!listed) return;
+    listed->names.erase(from);
+    listed->names.insert(to);
   }
 
   // The record's entry stays under `name`, where it is a folder.

@@ -294,9 +294,10 @@ TEST_F(TwoStepOnExfat, AWalkRecoversANameOfAnyLengthThatAKilledRunLeftBetweenIts
 
 // An undo gives a case-only rename its capitals back in two steps here too,
 // whatever the name's length. Killed between the steps of any of its
-// renames, the entry waits under a temporary name (or in a temporary
-// folder) holding the name with capitals: the same undo again gives it
-// that name, a walk its lower-case one, every byte of it.
+// renames, or on its rename onto the reservation of the name with capitals,
+// the entry waits under a temporary name (or in a temporary folder) holding
+// that name: the same undo again gives it that name, a walk its lower-case
+// one, every byte of it.
 TEST_F(TwoStepOnExfat, AnUndoKilledBetweenItsStepsIsFinishedByTheSameUndoOrTakenBackByAWalk) {
   const std::string longName = "\xC3\x84" + std::string(255 - 2 - 4, 'N') + ".PNG";
   const Files files = {{"Icon.PNG", "icon"}, {longName, "long"}, {"Values/" + longName.substr(0, 230), "long folder"}};
@@ -308,25 +309,31 @@ TEST_F(TwoStepOnExfat, AnUndoKilledBetweenItsStepsIsFinishedByTheSameUndoOrTaken
   const fs::path probed = convertedTree("probe");
   const fs::path log = work_ / "undo.log";
   ASSERT_EQ(runTraced({"--undo", "--no-journal", (work_ / "probe.journal").string()},
-                      {"-s", "512", "-o", log.string(), "-e", "trace=renameat2"})
+                      {"-s", "512", "-o", log.string(), "-e", "trace=renameat2,renameat"})
                 .status,
             0);
   const std::vector<std::string> before = treeListing(probed);
-  const std::vector<RenameCall> calls = renameCalls(log);
-  std::vector<std::size_t> secondSteps;
-  for (std::size_t i = 0; i < calls.size(); ++i)
-    if (isTemporary(calls[i].from)) secondSteps.push_back(i + 1);
-  ASSERT_EQ(secondSteps.size(), 4u);  // Icon.PNG, the long file, Values and the long folder in it
+  // strace's injections at the second steps: "renameat2:...:when=N" for
+  // the rename asked for, "renameat:...:when=N" for the one onto its
+  // reservation.
+  std::vector<std::string> secondSteps;
+  for (const std::string call : {"renameat2", "renameat"}) {
+    const std::vector<RenameCall> calls = renameCalls(log, call);
+    for (std::size_t i = 0; i < calls.size(); ++i)
+      if (isTemporary(calls[i].from)) secondSteps.push_back(call + ":signal=KILL:when=" + std::to_string(i + 1));
+  }
+  // Icon.PNG, the long file, Values and the long folder in it, each twice.
+  ASSERT_EQ(secondSteps.size(), 8u);
 
-  for (std::size_t point : secondSteps) {
+  for (std::size_t point = 0; point < secondSteps.size(); ++point) {
     for (const bool walk : {false, true}) {
-      SCOPED_TRACE("killed at renameat2 call " + std::to_string(point) + (walk ? ", then a walk" : ", then the undo"));
+      SCOPED_TRACE("killed at " + secondSteps[point] + (walk ? ", then a walk" : ", then the undo"));
       const std::string folder = "killed-" + std::to_string(point) + (walk ? "-walk" : "-undo");
       const fs::path tree = convertedTree(folder);
       const std::string journal = (work_ / (folder + ".journal")).string();
 
       runTraced({"--undo", "--no-journal", journal},
-                {"-o", "/dev/null", "-e", "trace=renameat2", "-e", "inject=renameat2:signal=KILL:when=" + std::to_string(point)});
+                {"-o", "/dev/null", "-e", "trace=renameat2,renameat", "-e", "inject=" + secondSteps[point]});
 
       ASSERT_TRUE(remount());
       EXPECT_THAT(treeListing(tree), testing::Contains(testing::HasSubstr(".rescase-")));

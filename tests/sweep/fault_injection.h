@@ -97,12 +97,20 @@ using UseCounts = std::map<std::string, int>;
 
 // strace's command line: the trace goes to `traceFile` with every string in
 // hexadecimal and each descriptor's path, so that any name can be read back.
+// `renameDelay`: every renameat and renameat2 delayed by that many
+// microseconds on entry. strace keeps one injection of a call, the last one
+// given, so the delay of a call that an injection fails goes into that
+// injection: in one of its own, it would stand in for the failure.
 inline std::vector<std::string> straceCommand(const fs::path& traceFile, const std::optional<Injection>& condition,
-                                              const std::optional<Injection>& fault, const UseCounts& startupUses) {
+                                              const std::optional<Injection>& fault, const UseCounts& startupUses,
+                                              int renameDelay = 0) {
   std::string traced;
   for (const SweptCall& call : sweptCalls()) traced += (traced.empty() ? "" : ",") + call.call;
   std::vector<std::string> command = {
       "strace", "-f", "-qq", "-y", "-xx", "-s", "4096", "-o", traceFile.string(), "-e", "trace=" + traced};
+  std::vector<std::string> undelayed;
+  if (renameDelay > 0) undelayed = {"renameat", "renameat2"};
+  const std::string delay = ":delay_enter=" + std::to_string(renameDelay);
   for (const std::optional<Injection>& injection : {condition, fault}) {
     if (!injection) continue;
     std::string spec = "inject=" + injection->call + ":error=" + injection->error;
@@ -111,8 +119,11 @@ inline std::vector<std::string> straceCommand(const fs::path& traceFile, const s
       spec += ":when=" + std::to_string((startup == startupUses.end() ? 0 : startup->second) + injection->use) +
               (injection->onward ? "+" : "");
     }
+    // At the injection's uses only, where it has `when`.
+    if (std::erase(undelayed, injection->call) > 0) spec += delay;
     command.insert(command.end(), {"-e", spec});
   }
+  for (const std::string& call : undelayed) command.insert(command.end(), {"-e", "inject=" + call + delay});
   return command;
 }
 

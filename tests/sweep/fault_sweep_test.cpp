@@ -140,11 +140,11 @@ class Workbench {
     RunRecord record;
     record.root = fs::canonical(runFolder / "Tree").native();
     record.fault = sweepCase.fault;
+    record.condition = sweepCase.condition;
     const fs::path traceFile = traces_ / "trace";
     std::vector<std::string> launcher = {"/usr/bin/timeout", std::to_string(kSecondsPerRun)};
-    std::vector<std::string> strace = straceCommand(traceFile, sweepCase.condition, sweepCase.fault, startupUses);
-    if (sweepCase.squatterRun > 0)
-      strace.insert(strace.end(), {"-e", "inject=renameat,renameat2:delay_enter=" + std::to_string(kRenameDelay)});
+    std::vector<std::string> strace = straceCommand(traceFile, sweepCase.condition, sweepCase.fault, startupUses,
+                                                    sweepCase.squatterRun > 0 ? kRenameDelay : 0);
     launcher.insert(launcher.end(), strace.begin(), strace.end());
     std::optional<Squatter> squatter;
     if (sweepCase.squatterRun > 0) squatter.emplace(record.root, tree, traces_.path());
@@ -203,7 +203,7 @@ class Workbench {
     std::string text = result.label + ":\n";
     for (const auto& [kind, findings] : result.verdict.findings())
       for (const std::string& finding : *findings) text += "  " + std::string(kind) + ": " + finding + "\n";
-    if (result.verdict.notReached) text += "  not reached: the walk made fewer calls than without the fault\n";
+    if (result.verdict.notReached) text += "  not reached: no call answered with the injected error\n";
     if (record.fault) {
       const std::vector<const TracedCall*> faults = record.trace.injected(*record.fault);
       for (std::size_t i = 0; i < std::min<std::size_t>(faults.size(), 3); ++i)
@@ -341,14 +341,14 @@ TEST_P(FaultSweep, LosesStrandsAndHidesNothingWhateverCallFails) {
     chosen = sample(groups);
   }
   // Beside a squatter, with every rename delayed: no injected fault, so
-  // these are not counted among the cases by call.
-  if (asked.empty()) {
-    const bool full = std::getenv("RESCASE_FULL_SWEEP") && std::string_view(std::getenv("RESCASE_FULL_SWEEP")) == "1";
-    for (int run = 1; run <= (full ? kSquatterRunsFull : kSquatterRuns); ++run) {
-      chosen.push_back({std::nullopt, std::nullopt, run});
-      chosen.push_back({Injection{"renameat2", "ENOSYS"}, std::nullopt, run});
-    }
-  }
+  // these are not counted among the cases by call. Asked for by label, any
+  // of the full sweep's runs.
+  const bool full = std::getenv("RESCASE_FULL_SWEEP") && std::string_view(std::getenv("RESCASE_FULL_SWEEP")) == "1";
+  for (int run = 1; run <= (full || !asked.empty() ? kSquatterRunsFull : kSquatterRuns); ++run)
+    for (const SweepCase& sweepCase : {SweepCase{std::nullopt, std::nullopt, run},
+                                      SweepCase{Injection{"renameat2", "ENOSYS"}, std::nullopt, run}})
+      if (asked.empty() || std::find(asked.begin(), asked.end(), sweepCase.label()) != asked.end())
+        chosen.push_back(sweepCase);
   for (CaseResult& result : runAll(benches, tree, chosen, startupUses)) results.push_back(std::move(result));
 
   std::size_t lost = 0, stranded = 0, silent = 0, crashes = 0, notReached = 0, sweepErrors = 0;
@@ -392,7 +392,7 @@ TEST_P(SweepChecks, FailARunWhoseTreeOrReportIsSpoilt) {
   RunRecord record;
   record.root = fs::canonical(temp / "Tree").native();
   record.cli = runCli({"--no-journal", record.root});
-  ASSERT_TRUE(Judge(tree, {record.root, record.cli, entriesBelow(record.root), {}, {}}).verdict().passed());
+  ASSERT_TRUE(Judge(tree, {record.root, record.cli, entriesBelow(record.root), {}, {}, {}}).verdict().passed());
 
   GetParam().spoil(record.root, record.cli);
   record.after = entriesBelow(record.root);

@@ -58,6 +58,9 @@ struct RunRecord {
   std::vector<TreeEntry> after;
   Trace trace;
   std::optional<Injection> fault;  // injected at one use of a call, or from one on
+  // Injected at every use of a call that each rename makes: a run without a
+  // fault meets it.
+  std::optional<Injection> condition;
 };
 
 struct Verdict {
@@ -123,7 +126,7 @@ class Judge {
     findEntries();
     const std::vector<const TracedCall*> faults =
         run_.fault ? run_.trace.injected(*run_.fault) : std::vector<const TracedCall*>{};
-    verdict_.notReached = run_.fault && faults.empty();
+    verdict_.notReached = run_.fault ? faults.empty() : run_.condition && run_.trace.injected(*run_.condition).empty();
     checkCrash();
     for (const TracedCall* fault : faults) excuseVanished(*fault);
     // A name that the kernel said was gone when it was not (an unlink's
