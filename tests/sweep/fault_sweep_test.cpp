@@ -181,6 +181,11 @@ class Workbench {
     result.verdict.lost.insert(result.verdict.lost.end(), squatterLost.begin(), squatterLost.end());
     std::tie(result.startupUses, result.walkUses) = record.trace.uses(record.root);
     if (!result.verdict.passed()) result.account = account(result, record, strace);
+    // Whether what the checks missed is missing on the medium, or only in the
+    // kernel's view of it (FUSE keeps an entry's attributes, its size too,
+    // for a while): the tree as the volume, mounted again, gives it.
+    if (!result.verdict.passed() && volume_.remount())
+      result.account += "  tree after mounting the volume again:\n" + listing(entriesBelow(record.root));
     removeTree(runFolder);
     return result;
   }
