@@ -195,8 +195,7 @@ class Undo {
     // The deepest first: each holds the one above it open.
     while (levels_.size() > journal_.folders[open].depth) levels_.pop_back();
     for (auto next = unopened_.rbegin(); next != unopened_.rend(); ++next) {
-      OpenedFolder opened = levels_.empty() ? fileSystem_.openFolder(journal_.folders[*next].name)
-                                            : levels_.back().listing->openFolder(named(nameOnDisk(*next)));
+      OpenedFolder opened = openLevel(*next, levels_.empty() ? nullptr : levels_.back().listing.get());
       if (!opened.listing) {
         if (opened.problem == OpenedFolder::Problem::CannotList) throw std::runtime_error(opened.error);
         return nullptr;
@@ -204,6 +203,13 @@ class Undo {
       levels_.push_back({*next, std::move(opened.listing), std::nullopt});
     }
     return levels_.back().listing.get();
+  }
+
+  // The journal's folder `folder` opened inside `parent`, the level above
+  // it, or from the top where it has none.
+  OpenedFolder openLevel(std::uint64_t folder, FolderListing* parent) {
+    return parent ? parent->openFolder(named(nameOnDisk(folder)))
+                  : fileSystem_.openFolder(journal_.folders[folder].name);
   }
 
   bool isOpen(std::uint64_t folder) const {
@@ -220,9 +226,7 @@ class Undo {
     if (level.listed) return *level.listed;
     level.listed.emplace();
     const std::uint64_t folder = level.folder;
-    OpenedFolder opened = levels_.size() == 1
-                              ? fileSystem_.openFolder(journal_.folders[folder].name)
-                              : levels_[levels_.size() - 2].listing->openFolder(named(nameOnDisk(folder)));
+    OpenedFolder opened = openLevel(folder, levels_.size() == 1 ? nullptr : levels_[levels_.size() - 2].listing.get());
     while (const Entry* entry = opened.listing ? opened.listing->next() : nullptr) {
       level.listed->names.insert(entry->name);
       if (parseTemporaryName(entry->name)) level.listed->parked.push_back(*entry);
