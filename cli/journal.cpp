@@ -38,42 +38,52 @@ std::string textOf(const fs::path& path) {
 // its absolute text); and "R", the number of the record's folder, the
 // entry's identity, its old and its new name. A name may hold a tab, a line
 // end or a backslash, so those are escaped.
-constexpr std::size_t kMostDigits = std::numeric_limits<std::uint64_t>::digits10 + 1;
+constexpr std::size_t kMostDigits = std::tuple_size_v<decltype(FolderDigits::digits)>;
 
-// Whether the field holds a byte to escape, eight bytes at a time: a byte
-// equal to c leaves a zero byte in the word XOR c in every byte, which
-// (x - ones) & ~x & highs finds. The last word overlaps the one before.
-bool needsEscapes(std::string_view field) {
+// Whether a word of eight bytes holds a byte to escape: a byte below 11
+// (a tab and a line end among them) or a backslash leaves one whose high
+// bit (x - ones * n) & ~x & highs finds.
+bool holdsEscaped(std::uint64_t word) {
   constexpr std::uint64_t ones = 0x0101010101010101, highs = ones << 7;
-  const auto holdsEscaped = [](const char* bytes) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    const auto zeroByte = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
-    return (zeroByte(word ^ ones * '\\') | zeroByte(word ^ ones * '\t') | zeroByte(word ^ ones * '\n')) != 0;
-  };
-  if (field.size() < sizeof(std::uint64_t)) return field.find_first_of("\\\t\n") != field.npos;
-  for (std::size_t i = 0; i + sizeof(std::uint64_t) < field.size(); i += sizeof(std::uint64_t))
-    if (holdsEscaped(field.data() + i)) return true;
-  return holdsEscaped(field.data() + field.size() - sizeof(std::uint64_t));
+  const auto below = [](std::uint64_t x, std::uint64_t n) { return (x - ones * n) & ~x & highs; };
+  return (below(word, '\n' + 1) | below(word ^ ones * '\\', 1)) != 0;
 }
 
 // The most room a field takes with the tab before it, and the field put
-// there: a number in digits, a text escaped (most hold nothing to escape,
-// and are copied whole).
+// there: a number in digits, a text escaped. Most texts hold nothing to
+// escape: they are copied eight bytes at a time, each word tested as it
+// goes by (the last overlaps the one before), in one pass over the text.
 std::size_t mostRoom(std::uint64_t) { return 1 + kMostDigits; }
 std::size_t mostRoom(std::string_view text) { return 1 + 2 * text.size(); }
 char* put(char* out, std::uint64_t number) { return std::to_chars(out, out + kMostDigits, number).ptr; }
-char* put(char* out, std::string_view text) {
-  if (!needsEscapes(text)) {
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
-  }
+// Copied whole, with a size known at compile time: a few moves, no call.
+std::size_t mostRoom(const FolderDigits&) { return 1 + kMostDigits; }
+char* put(char* out, const FolderDigits& number) {
+  std::memcpy(out, number.digits.data(), kMostDigits);
+  return out + number.size;
+}
+char* putEscaped(char* out, std::string_view text) {
   for (const char c : text) {
     const char escaped = c == '\\' ? '\\' : c == '\t' ? 't' : c == '\n' ? 'n' : '\0';
     if (escaped != '\0') *out++ = '\\';
     *out++ = escaped != '\0' ? escaped : c;
   }
   return out;
+}
+char* put(char* out, std::string_view text) {
+  constexpr std::size_t kWord = sizeof(std::uint64_t);
+  if (text.size() < kWord) return putEscaped(out, text);
+  std::uint64_t word;
+  for (std::size_t i = 0; i + kWord < text.size(); i += kWord) {
+    std::memcpy(&word, text.data() + i, kWord);
+    if (holdsEscaped(word)) return putEscaped(out + i, text.substr(i));
+    std::memcpy(out + i, &word, kWord);
+  }
+  const std::size_t last = text.size() - kWord;
+  std::memcpy(&word, text.data() + last, kWord);
+  if (holdsEscaped(word)) return putEscaped(out + last, text.substr(last));
+  std::memcpy(out + last, &word, kWord);
+  return out + text.size();
 }
 
 // Appends a line of `fields` after its tag, written straight into the
@@ -193,13 +203,13 @@ class JournalingListing final : public FolderListing {
 
   // A journal that cannot grow fails the rename before it is made.
   RenameResult rename(const Entry& entry, std::string_view newName) override {
-    identity_ = real_->identify(entry);
+    const std::string identity = real_->identify(entry);
     const std::optional<ParkedName> parked = parseTemporaryName(entry.name);
     const std::string_view oldName =
         parked && parked->form == ParkedName::Form::Named ? parked->oldName : std::string_view(entry.name);
     // A recovered entry back under its old name has nothing to undo.
     if (oldName == newName) return real_->rename(entry, newName);
-    journal_.write(folderNumber(), identity_, oldName, newName);
+    journal_.write(folderNumber(), identity, oldName, newName);
     try {
       RenameResult result = real_->rename(entry, newName);
       if (result.outcome != RenameResult::Outcome::Renamed) journal_.withdraw();
@@ -228,7 +238,6 @@ class JournalingListing final : public FolderListing {
   std::string name_;
   Journal& journal_;
   std::uint64_t number_ = 0;  // in the journal, once written
-  std::string identity_;  // its room is reused from one rename to the next
 };
 
 }  // namespace
@@ -277,7 +286,11 @@ std::uint64_t Journal::writeFolder(std::uint64_t parent, std::string_view name) 
 
 void Journal::write(std::uint64_t folder, std::string_view identity, std::string_view oldName,
                     std::string_view newName) {
-  lastRecord_ = appendLine(*file_, 'R', folder, identity, oldName, newName);
+  if (folder != digitsFolder_) {
+    folderDigits_.size = std::size_t(put(folderDigits_.digits.data(), folder) - folderDigits_.digits.data());
+    digitsFolder_ = folder;
+  }
+  lastRecord_ = appendLine(*file_, 'R', folderDigits_, identity, oldName, newName);
   ++records_;
 }
 
