@@ -1,11 +1,11 @@
 #include "cli/journal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstring>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -129,41 +129,48 @@ bool splitFields(std::string_view line, std::string* const (&fields)[N]) {
   return true;
 }
 
-// The time of the run to the microsecond, which sorts as text.
+// The time of the run to the microsecond in UTC, which sorts as text: by
+// the calendar's arithmetic, since the C library's gmtime reads the time
+// zone's file first.
 std::string runName() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const auto micros =
-      std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() % 1'000'000;
-  std::tm utc{};
-#ifdef _WIN32
-  gmtime_s(&utc, &seconds);
-#else
-  gmtime_r(&seconds, &utc);
-#endif
+  using namespace std::chrono;
+  const auto now = floor<microseconds>(system_clock::now());
+  const auto day = floor<days>(now);
+  const year_month_day date(day);
+  const hh_mm_ss time(now - day);
   char name[64];
-  std::snprintf(name, sizeof name, "%04d%02d%02dT%02d%02d%02d.%06lldZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<long long>(micros));
+  std::snprintf(name, sizeof name, "%04d%02u%02uT%02d%02d%02d.%06lldZ", int(date.year()), unsigned(date.month()),
+                unsigned(date.day()), int(time.hours().count()), int(time.minutes().count()),
+                int(time.seconds().count()), static_cast<long long>(time.subseconds().count()));
   return name;
 }
 
 // A new file in the default folder: named by the run's time, and by a count
-// after it where another run took that name in the same microsecond.
+// after it where another run took that name in the same microsecond. The
+// folders are made (or their fault told) only where the file cannot be made
+// in them, so that only the first run looks at them.
 std::unique_ptr<SharedFile> createInDefaultFolder(std::string& path) {
   const std::string folder = journalFolder();
   if (folder.empty()) throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory),
                                               "no state folder (set XDG_STATE_HOME or HOME)");
-  std::error_code error;
-  fs::create_directories(pathOf(folder), error);
-  if (error) throw std::system_error(error, folder);
   const std::string name = runName();
-  for (int attempt = 0;; ++attempt) {
+  bool foldersMade = false;
+  for (int attempt = 0;;) {
     path = textOf(pathOf(folder) / pathOf(name + (attempt == 0 ? "" : "-" + std::to_string(attempt)) +
                                           std::string(kExtension)));
     try {
       return SharedFile::create(path);
     } catch (const std::system_error& fault) {
-      if (fault.code() != std::errc::file_exists || attempt == 99) throw;
+      const bool noFolder =
+          fault.code() == std::errc::no_such_file_or_directory || fault.code() == std::errc::not_a_directory;
+      if (noFolder && !foldersMade) {
+        std::error_code error;
+        fs::create_directories(pathOf(folder), error);
+        if (error) throw std::system_error(error, folder);
+        foldersMade = true;
+      } else if (fault.code() != std::errc::file_exists || ++attempt == 100) {
+        throw;
+      }
     }
   }
 }
@@ -243,13 +250,15 @@ class JournalingListing final : public FolderListing {
 }  // namespace
 
 // The view moves on where a room does not fit in it: to begin with the
-// end of the file, rounded down, and to hold the room and at least a
-// quarter of a megabyte after it, some 5,000 records.
+// end of the file, rounded down, and to hold the room and as much again as
+// the file holds after it, from 64 KiB (some 1,300 records: what most runs
+// write, so that they reserve no more) up to a quarter of a megabyte.
 char* SharedFile::room(std::size_t size) {
-  constexpr std::size_t kViewSize = 4 * kViewAlignment;
+  constexpr std::size_t kMostAhead = 4 * kViewAlignment;
   if (view_ == nullptr || length_ + size > viewEnd_) {
+    const std::size_t ahead = std::clamp(length_, kViewAlignment, kMostAhead);
     const std::size_t offset = length_ / kViewAlignment * kViewAlignment;
-    const std::size_t end = (length_ + size + kViewSize) / kViewAlignment * kViewAlignment;
+    const std::size_t end = (length_ + size + ahead) / kViewAlignment * kViewAlignment;
     view_ = map(offset, end);
     viewOffset_ = offset;
     viewEnd_ = end;

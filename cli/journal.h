@@ -48,7 +48,7 @@ struct JournalContents {
 // A file that grows at its end through a shared mapping of it: what is
 // appended is in the file as soon as the call returns, also for a process
 // that is killed then, at the cost of no system call but when the mapping
-// moves on. Only the end of the file is mapped, in a view of a fixed size
+// moves on. Only the end of the file is mapped, in a view of a bounded size
 // that moves on as the file grows, so that memory does not grow with it.
 // Until finish(), the file ends with zero bytes after what was appended.
 // Each platform supplies its own mapping.
