@@ -181,6 +181,23 @@ std::string absoluteFolderText(const std::string& folderText) {
   return text;
 }
 
+// Takes the journal's last record out again unless kept: where a rename
+// was not made, or threw.
+class RecordWithdrawal {
+ public:
+  explicit RecordWithdrawal(Journal& journal) : journal_(journal) {}
+  RecordWithdrawal(const RecordWithdrawal&) = delete;
+  RecordWithdrawal& operator=(const RecordWithdrawal&) = delete;
+  ~RecordWithdrawal() {
+    if (!kept_) journal_.withdraw();
+  }
+  void keep() { kept_ = true; }
+
+ private:
+  Journal& journal_;
+  bool kept_ = false;
+};
+
 // A listing whose folder is written to the journal with its first rename,
 // after the folders it is in; the chosen folder's listing has no parent and
 // its absolute text for a name.
@@ -217,17 +234,21 @@ class JournalingListing final : public FolderListing {
     // A recovered entry back under its old name has nothing to undo.
     if (oldName == newName) return real_->rename(entry, newName);
     journal_.write(folderNumber(), identity, oldName, newName);
-    try {
-      RenameResult result = real_->rename(entry, newName);
-      if (result.outcome != RenameResult::Outcome::Renamed) journal_.withdraw();
-      return result;
-    } catch (...) {
-      journal_.withdraw();
-      throw;
-    }
+    return renameWritten(entry, newName);
   }
 
  private:
+  // The rename of a record written, which is withdrawn where the rename is
+  // not made. A function of its own with a single return, and a guard in
+  // place of a try block, so that the result is built where the caller
+  // takes it, not moved text by text.
+  RenameResult renameWritten(const Entry& entry, std::string_view newName) {
+    RecordWithdrawal withdrawal(journal_);
+    RenameResult result = real_->rename(entry, newName);
+    if (result.outcome == RenameResult::Outcome::Renamed) withdrawal.keep();
+    return result;
+  }
+
   // The folders not written yet are written from the outermost in, without
   // a call for each level: a tree may be deeper than the stack allows.
   std::uint64_t folderNumber() {
