@@ -22,7 +22,6 @@
 #include <unordered_map>
 #include <utility>
 
-#include "rename/listener_fan_out.h"
 #include "rename/temporary_name.h"
 
 namespace rescase {
@@ -109,7 +108,8 @@ struct AndroidNameCheck::Level {
   std::unordered_map<std::string, Group> groups;
 };
 
-AndroidNameCheck::AndroidNameCheck(AndroidProblemListener& problems) : problems_(problems) {}
+AndroidNameCheck::AndroidNameCheck(AndroidProblemListener& problems, WalkListener& listener)
+    : problems_(problems), listener_(listener) {}
 
 AndroidNameCheck::~AndroidNameCheck() = default;
 
@@ -124,6 +124,7 @@ void AndroidNameCheck::WalkStarted(std::string_view folderText) {
   if (chosenFolderIsRoot_) rootFound({});
   rootsBelow_ = false;
   renamesOutsideRoots_ = 0;
+  listener_.WalkStarted(folderText);
 }
 
 void AndroidNameCheck::walkFinished() {
@@ -131,7 +132,23 @@ void AndroidNameCheck::walkFinished() {
     problems_.RenamesOutsideResourceRoots(renamesOutsideRoots_);
 }
 
-void AndroidNameCheck::FolderEntered(std::string_view, const FolderNames& names) {
+void AndroidNameCheck::FolderEntered(std::string_view folderText, const FolderNames& names) {
+  enter(names);
+  try {
+    listener_.FolderEntered(folderText, names);
+  } catch (...) {
+    // The walk owes no FolderLeft for a FolderEntered that threw, and the
+    // fault ends the level that holds the folder before its rename: the
+    // check, which heard it entered, leaves it now, under the name it keeps.
+    try {
+      leave(folderNameOf(folderText));
+    } catch (...) {
+    }
+    throw;
+  }
+}
+
+void AndroidNameCheck::enter(const FolderNames& names) {
   const Level& parent = levels_.back();
   const bool inRoot = parent.mayBeRoot;
   // Below the chosen folder only by its name: one that is a root by what it
@@ -155,8 +172,21 @@ void AndroidNameCheck::FolderEntered(std::string_view, const FolderNames& names)
 // root named res as in the roots.
 void AndroidNameCheck::EntryRenamed(std::string_view folderText, std::string_view oldName, std::string_view newName) {
   if (!inRoots()) ++renamesOutsideRoots_;
+  if (judgesEntries()) renamedInRoot(folderText, oldName, newName);
+  listener_.EntryRenamed(folderText, oldName, newName);
+}
+
+// Directly inside a root the build reads folders only: the files there are
+// a repository's own. Most entries of a tree are in neither, and cost the
+// check this one look: what it does with an entry it judges is a call of
+// its own.
+bool AndroidNameCheck::judgesEntries() const {
   const Level& level = levels_.back();
-  if (!level.inRoot && !level.mayBeRoot) return;
+  return level.inRoot || level.mayBeRoot;
+}
+
+void AndroidNameCheck::renamedInRoot(std::string_view folderText, std::string_view oldName,
+                                     std::string_view newName) {
   renamedIn_.assign(folderText);
   renamedFrom_.assign(oldName);
   renamedTo_.assign(newName);
@@ -183,10 +213,12 @@ AndroidNameCheck::Read AndroidNameCheck::readAs(std::string_view folderText, std
 }
 
 void AndroidNameCheck::EntryFinished(std::string_view folderText, std::string_view finalName, Entry::Kind kind) {
-  // Directly inside a root the build reads folders only: the files there
-  // are a repository's own.
+  if (judgesEntries()) judgeEntry(folderText, finalName, kind);
+  listener_.EntryFinished(folderText, finalName, kind);
+}
+
+void AndroidNameCheck::judgeEntry(std::string_view folderText, std::string_view finalName, Entry::Kind kind) {
   Level& level = levels_.back();
-  if (!level.inRoot && !level.mayBeRoot) return;
   const Read read = readAs(folderText, finalName, kind);
   if (level.mayBeRoot && read == Read::AsFolder) resourceFolderNamed(finalName);
   if (!level.inRoot || read != Read::AsFile) return;
@@ -206,8 +238,14 @@ bool AndroidNameCheck::inRoots() const {
   return levels_.size() == 1 ? chosenFolderIsRoot_ : level.belowRoot || level.mayBeRoot;
 }
 
-std::optional<SkipReason> AndroidNameCheck::ReasonToKeepName(std::string_view, std::string_view name) {
-  if (inRoots()) return std::nullopt;
+std::optional<SkipReason> AndroidNameCheck::ReasonToKeepName(std::string_view folderText, std::string_view name) {
+  if (!inRoots())
+    if (const std::optional<SkipReason> reason = buildFileReason(name)) return reason;
+  return listener_.ReasonToKeepName(folderText, name);
+}
+
+// Outside the roots: whether `name` is one that a build finds by its spelling.
+std::optional<SkipReason> AndroidNameCheck::buildFileReason(std::string_view name) const {
   for (std::string_view buildFile : {"AndroidManifest.xml", "CMakeLists.txt", "Android.mk", "Application.mk"})
     if (name == buildFile) return SkipReason::BuildFile;
   // A temporary name of a cut-short rename is no source: the walk recovers it.
@@ -215,7 +253,21 @@ std::optional<SkipReason> AndroidNameCheck::ReasonToKeepName(std::string_view, s
   return std::nullopt;
 }
 
-void AndroidNameCheck::FolderLeft(std::string_view, std::string_view finalName) {
+void AndroidNameCheck::FolderLeft(std::string_view folderText, std::string_view finalName) {
+  // The listener hears it also where the check's part throws.
+  try {
+    leave(finalName);
+  } catch (...) {
+    try {
+      listener_.FolderLeft(folderText, finalName);
+    } catch (...) {
+    }
+    throw;
+  }
+  listener_.FolderLeft(folderText, finalName);
+}
+
+void AndroidNameCheck::leave(std::string_view finalName) {
   Level left = std::move(levels_.back());
   levels_.pop_back();
   if (left.inRoot) {
@@ -342,9 +394,8 @@ void AndroidNameCheck::send(Waiting& waiting) {
 
 WalkSummary LowerCaseFolderTreeCheckingAndroidNames(std::string_view folderPath, WalkListener& listener,
                                                     AndroidProblemListener& problems, FileSystem& fileSystem) {
-  AndroidNameCheck check(problems);
-  ListenerFanOut both{&check, &listener};
-  const WalkSummary summary = LowerCaseFolderTree(folderPath, both, fileSystem);
+  AndroidNameCheck check(problems, listener);
+  const WalkSummary summary = LowerCaseFolderTree(folderPath, check, fileSystem);
   check.walkFinished();
   return summary;
 }

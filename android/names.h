@@ -47,8 +47,13 @@ class AndroidProblemListener {
 };
 
 // A walk's listener that judges the names on the way and tells `problems`
-// what it finds; it hears one walk, and then the next, with the rules as the
-// environment sets them when each starts. Memory grows with the problems that
+// what it finds, and passes every call on to the front end's `listener`,
+// after its own part: the walk reaches both with one call, and the check's
+// part costs nothing where it judges nothing. The first reason to keep a
+// name is the check's. Each of the two hears exactly one FolderLeft for each
+// FolderEntered it heard, also when the other throws. It hears one walk,
+// and then the next, with the rules as the environment sets them when each
+// starts. Memory grows with the problems that
 // wait for their folders' final names and with the resources of the roots
 // still open, not with the entries of the whole tree.
 //
@@ -59,14 +64,25 @@ class AndroidProblemListener {
 // converted.
 class AndroidNameCheck final : public WalkListener {
  public:
-  explicit AndroidNameCheck(AndroidProblemListener& problems);
+  AndroidNameCheck(AndroidProblemListener& problems, WalkListener& listener);
   ~AndroidNameCheck() override;
 
   void WalkStarted(std::string_view folderText) override;
+  void EntryListed() override { listener_.EntryListed(); }
+  bool StopRequested() override { return listener_.StopRequested(); }
   void FolderEntered(std::string_view folderText, const FolderNames& names) override;
   void FolderLeft(std::string_view folderText, std::string_view finalName) override;
   void EntryFinished(std::string_view folderText, std::string_view finalName, Entry::Kind kind) override;
+  void EntryRecovered(std::string_view folderText, std::string_view temporaryName,
+                      std::string_view finalName) override {
+    listener_.EntryRecovered(folderText, temporaryName, finalName);
+  }
   void EntryRenamed(std::string_view folderText, std::string_view oldName, std::string_view newName) override;
+  void EntryRefused(const Refusal& refusal) override { listener_.EntryRefused(refusal); }
+  void LevelFailed(std::string_view folderText, std::string_view error) override {
+    listener_.LevelFailed(folderText, error);
+  }
+  void FolderSkipped(std::string_view path, SkipReason reason) override { listener_.FolderSkipped(path, reason); }
   std::optional<SkipReason> ReasonToKeepName(std::string_view folderText, std::string_view name) override;
 
   // After the walk: for a chosen folder that is no root but holds roots
@@ -78,6 +94,14 @@ class AndroidNameCheck final : public WalkListener {
   struct Level;
   enum class Read { AsFile, AsFolder, Not };
 
+  void enter(const FolderNames& names);
+  void leave(std::string_view finalName);
+  // Whether the entries of the innermost open folder are judged: those in a
+  // folder that may be a root and in one directly inside.
+  bool judgesEntries() const;
+  void judgeEntry(std::string_view folderText, std::string_view finalName, Entry::Kind kind);
+  void renamedInRoot(std::string_view folderText, std::string_view oldName, std::string_view newName);
+  std::optional<SkipReason> buildFileReason(std::string_view name) const;
   Read readAs(std::string_view folderText, std::string_view finalName, Entry::Kind kind) const;
   void resourceFolderNamed(std::string_view finalName);
   void findDuplicates(const Level& folder, std::string_view finalName);
@@ -91,6 +115,7 @@ class AndroidNameCheck final : public WalkListener {
   void send(Waiting& waiting);
 
   AndroidProblemListener& problems_;
+  WalkListener& listener_;
   std::optional<AndroidRules> rules_;
   std::string chosenFolderText_;
   bool chosenFolderIsRoot_ = false;

@@ -73,8 +73,11 @@ struct RenameResult {
   bool isNameTaken() const { return outcome == Outcome::Refused && reason == RefusalReason::NameTaken; }
 
  private:
-  explicit RenameResult(Outcome outcome, RefusalReason reason = RefusalReason::NameTaken, std::string keptName = {},
-                        std::string secondName = {}, std::string systemWords = {})
+  // Without texts, as most results are: no empty text made to be moved in.
+  explicit RenameResult(Outcome outcome, RefusalReason reason = RefusalReason::NameTaken)
+      : outcome(outcome), reason(reason) {}
+  RenameResult(Outcome outcome, RefusalReason reason, std::string keptName, std::string secondName = {},
+               std::string systemWords = {})
       : outcome(outcome),
         reason(reason),
         keptName(std::move(keptName)),

@@ -31,7 +31,26 @@ std::optional<Utf8Character> decodeUtf8(std::string_view text, Surrogates surrog
   return Utf8Character{codePoint, length};
 }
 
+namespace {
+
+// Whether no byte of `text` has its top bit: ASCII, by far the most of any
+// name, told in a word or two as hasCapitals reads them, without the loop
+// that decodes.
+bool isAscii(std::string_view text) {
+  if (text.size() < 8) {
+    for (char c : text)
+      if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+  }
+  std::uint64_t bytes = word::load(text.data() + text.size() - 8);
+  for (std::size_t at = 0; at + 8 < text.size(); at += 8) bytes |= word::load(text.data() + at);
+  return (bytes & word::kTopBits) == 0;
+}
+
+}  // namespace
+
 bool isValidUtf8(std::string_view text) {
+  if (isAscii(text)) return true;
   while (!text.empty()) {
     // ASCII, by far the most of any name, without the call, and eight bytes
     // at a time where no byte of them has its top bit.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,14 @@ class NameSet {
     for (std::size_t i = hash & mask(); slots_[i].length != 0; i = (i + 1) & mask())
       if (slots_[i].hash == hash && nameAt(slots_[i]) == name) return true;
     return false;
+  }
+
+  // Empties the set, keeping its rooms.
+  void clear() {
+    if (count_ == 0) return;
+    std::fill(slots_.begin(), slots_.end(), Slot{});
+    text_.clear();
+    count_ = 0;
   }
 
   // `name` is not empty and not in the set yet.

@@ -100,7 +100,7 @@ class Walk {
       if (opened.problem == OpenedFolder::Problem::CannotList) return std::move(opened.error);
       return std::nullopt;  // nothing there, or a file: nothing to convert
     }
-    levels_.push_back({std::move(opened.listing), folderText_.size(), {}, nullptr});
+    levels_.push_back({std::move(opened.listing), folderText_.size(), takeNameSet(), nullptr});
     return std::nullopt;
   }
 
@@ -119,22 +119,26 @@ class Walk {
         break;
       }
       if (isDotEntry(entry->name)) continue;
-      const bool isFolder = listing.isFolder(*entry);
-      if (isFolder && isRepositoryMetadata(listing, *entry)) {
-        listener_.FolderSkipped(folderText_ + entry->name, SkipReason::RepositoryMetadata);
-        listener_.EntryFinished(folderText_, entry->name, Entry::Kind::Folder);
+      if (listing.isFolder(*entry)) {
+        if (isRepositoryMetadata(listing, *entry)) {
+          listener_.FolderSkipped(folderText_ + entry->name, SkipReason::RepositoryMetadata);
+          listener_.EntryFinished(folderText_, entry->name, Entry::Kind::Folder);
+        } else if (enterSubFolder(*entry)) {
+          return true;
+        }
         continue;
       }
-      if (isFolder) {
-        if (enterSubFolder(*entry)) return true;
-      } else if (const std::optional<SkipReason> kept = reasonToKeep(entry->name)) {
+      // Asked once: both the listener's question and the rename need it.
+      const bool capitals = hasCapitals(entry->name);
+      if (const std::optional<SkipReason> kept =
+              capitals ? listener_.ReasonToKeepName(folderText_, entry->name) : std::nullopt) {
         listener_.FolderSkipped(folderText_ + entry->name, *kept);
         listener_.EntryFinished(folderText_, entry->name, entry->kind);
-      } else {
-        lowerCaseEntry(listing, *entry, folderText_, finalName_);
-        listener_.EntryFinished(folderText_, finalName_, entry->kind);
-        if (finalName_ != entry->name) level.givenNames.insert(finalName_);
+        continue;
       }
+      const std::string_view finalName = lowerCaseEntry(listing, *entry, capitals, folderText_);
+      listener_.EntryFinished(folderText_, finalName, entry->kind);
+      if (finalName != entry->name) level.givenNames.insert(finalName);
     }
     return false;
   }
@@ -167,6 +171,7 @@ class Walk {
   void closeLevel(std::optional<std::string> fault) {
     for (;;) {
       const std::size_t textLength = levels_.back().textLength;
+      spareNameSets_.push_back(std::move(levels_.back().givenNames));
       levels_.pop_back();  // its listing closed, before its folder is renamed
       folderText_.resize(textLength);
       if (levels_.empty()) {
@@ -197,9 +202,10 @@ class Walk {
       if (fault) levelFailed(*fault);
       folderText_.resize(level.textLength);
       // A stopped walk renames nothing more, the folders it is in neither.
-      if (!summary_.stopped) lowerCaseEntry(*level.listing, folder, folderText_, finalName_);
+      if (!summary_.stopped) finalName_ = lowerCaseEntry(*level.listing, folder, hasCapitals(folder.name), folderText_);
       // Refused its rename too, it has two reports.
-      if (unlisted) refuse(folderText_ + finalName_, RefusalReason::CannotList, std::move(*unlisted));
+      if (unlisted)
+        refuse(std::string(folderText_).append(finalName_), RefusalReason::CannotList, std::move(*unlisted));
     } catch (...) {
       folderLeft(level.textLength, folder);
       throw;
@@ -217,9 +223,14 @@ class Walk {
     folderText_.resize(textLength);
   }
 
-  std::optional<SkipReason> reasonToKeep(std::string_view name) {
-    if (!hasCapitals(name)) return std::nullopt;
-    return listener_.ReasonToKeepName(folderText_, name);
+  // An emptied set of a level that is over, its rooms kept for the next
+  // level: a level costs no allocation but where it outgrows them.
+  NameSet takeNameSet() {
+    if (spareNameSets_.empty()) return {};
+    NameSet names = std::move(spareNameSets_.back());
+    spareNameSets_.pop_back();
+    names.clear();
+    return names;
   }
 
   // The level that folderText_ names has ended, its listing closed.
@@ -242,22 +253,20 @@ class Walk {
     return {wanted, name};
   }
 
-  // Renames the entry to its lower-case form; `finalName` gets the name it
-  // ends with, and only once the rename is over: a fault leaves it as it was.
-  void lowerCaseEntry(FolderListing& listing, const Entry& entry, const std::string& folderText,
-                      std::string& finalName) {
+  // Renames the entry, whose name has capitals where `capitals` says so, to
+  // its lower-case form, and gives the name it ends with: a view of the
+  // entry's own name, of lowered_ or of kept_, so that no name is copied,
+  // valid until the next entry is renamed. A fault leaves the entry's name.
+  std::string_view lowerCaseEntry(FolderListing& listing, const Entry& entry, bool capitals,
+                                  const std::string& folderText) {
     if (const std::optional<ParkedName> parked = parseTemporaryName(entry.name)) {
-      finalName = recoverEntry(listing, entry, folderText, *parked);
-      return;
+      kept_ = recoverEntry(listing, entry, folderText, *parked);
+      return kept_;
     }
-    if (!hasCapitals(entry.name)) {
-      finalName = entry.name;
-      return;
-    }
+    if (!capitals) return entry.name;
     if (!isValidUtf8(entry.name)) {
       refuse(folderText + entry.name, RefusalReason::NotValidText, {});
-      finalName = entry.name;
-      return;
+      return entry.name;
     }
     assignLowerCaseForm(entry.name, lowered_);
     RenameResult result = listing.rename(entry, lowered_);
@@ -265,14 +274,14 @@ class Walk {
       case RenameResult::Outcome::Renamed:
         ++summary_.renamed;
         listener_.EntryRenamed(folderText, entry.name, lowered_);
-        // The two texts trade their rooms, so neither is copied nor grows.
-        finalName.swap(lowered_);
-        return;
-      case RenameResult::Outcome::Vanished: finalName = entry.name; return;
+        return lowered_;
+      case RenameResult::Outcome::Vanished: return entry.name;
       case RenameResult::Outcome::Refused: break;
     }
     refuse(folderText + entry.name, result.reason, refusalDetail(folderText, result), lowered_);
-    finalName = result.keptName.empty() ? entry.name : std::move(result.keptName);
+    if (result.keptName.empty()) return entry.name;
+    kept_ = std::move(result.keptName);
+    return kept_;
   }
 
   // An entry under the temporary name of a two-step rename that was cut
@@ -373,12 +382,15 @@ class Walk {
   // The innermost level's folder text, or a sub-folder's that it is
   // entering or leaving.
   std::string folderText_;
-  // The name the entry in hand ends with, and the name a folder entered is
-  // to get: their rooms are reused from one entry to the next.
-  std::string finalName_, wanted_;
-  // The lower-case form of the entry in hand, its room reused for every
-  // entry of the walk: no level uses it across the walk of another.
-  std::string lowered_;
+  // The name the folder in hand ends with, as lowerCaseEntry gives it.
+  std::string_view finalName_;
+  // The name a folder entered is to get, the lower-case form of the entry
+  // in hand, and the name it keeps where that is neither its own nor that
+  // form: their rooms are reused for every entry of the walk, as no level
+  // uses them across the walk of another.
+  std::string wanted_, lowered_, kept_;
+  // The sets of levels that are over, to be used again.
+  std::vector<NameSet> spareNameSets_;
 };
 
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }

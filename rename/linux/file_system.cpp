@@ -12,7 +12,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -354,10 +356,27 @@ RenameResult resultOf(int error, std::string_view name) {
 // goes the two-step way of renameThroughTemporaryName.
 //
 // The system calls take names ending in NUL, which a view need not have: but
-// for the entry's own name, the names are copied into texts of the
-// listing's, whose room is reused from one rename to the next.
+// for the entry's own name, the names are copied into CallNames.
+//
+// One name as a system call takes it: copied with one memcpy, where a
+// std::string's assign costs several times that. A name of PATH_MAX bytes or
+// more, which no call takes, is cut to PATH_MAX bytes, which every call
+// refuses as too long (ENAMETOOLONG), as it would refuse the whole.
+class CallName {
+ public:
+  const char* of(std::string_view name) {
+    const std::size_t length = std::min(name.size(), std::size_t(PATH_MAX));
+    std::memcpy(text_, name.data(), length);
+    text_[length] = '\0';
+    return text_;
+  }
+
+ private:
+  char text_[PATH_MAX + 1];  // left uninitialised: each call writes what it reads
+};
+
 struct CallNames {
-  std::string from, to;
+  CallName from, to;
 };
 
 class EntryRenames final : public NoReplaceRenames {
@@ -367,27 +386,27 @@ class EntryRenames final : public NoReplaceRenames {
 
   RenameResult renameNoReplace(std::string_view from, std::string_view to, KeepName keep) override {
     // A view of the entry's own name ends in its NUL already.
-    const char* fromName = from.data() == entryName_.data() ? entryName_.c_str() : names_.from.assign(from).c_str();
-    const NoReplaceOutcome outcome =
-        rescase::renameNoReplace(dir_, fromName, names_.to.assign(to).c_str(), keep == KeepName::To, lock_);
+    const char* fromName = from.data() == entryName_.data() ? entryName_.c_str() : names_.from.of(from);
+    const NoReplaceOutcome outcome = rescase::renameNoReplace(dir_, fromName, names_.to.of(to), keep == KeepName::To, lock_);
     if (outcome.secondName == nullptr) return resultOf(outcome.error, from);
     const bool keptTo = outcome.error == 0;
     return RenameResult::twoNames(std::string(keptTo ? to : from), outcome.secondName);
   }
 
   bool makeFolder(std::string_view name) override {
-    if (::mkdirat(dir_, names_.to.assign(name).c_str(), 0700) == 0) return true;
-    if (errno == EEXIST) return false;
-    throwErrno(errno, "make folder " + names_.to);
+    if (::mkdirat(dir_, names_.to.of(name), 0700) == 0) return true;
+    const int error = errno;
+    if (error == EEXIST) return false;
+    throwErrno(error, "make folder " + std::string(name));
   }
 
   bool removeFolder(std::string_view name) override {
-    return ::unlinkat(dir_, names_.to.assign(name).c_str(), AT_REMOVEDIR) == 0;
+    return ::unlinkat(dir_, names_.to.of(name), AT_REMOVEDIR) == 0;
   }
 
   bool holds(std::string_view name) override {
     Identity found;
-    const int error = identify(dir_, names_.to.assign(name).c_str(), found);
+    const int error = identify(dir_, names_.to.of(name), found);
     return error != ENOENT && error != ENOTDIR;
   }
 
@@ -583,22 +602,28 @@ class LinuxListing final : public FolderListing {
   }
 
   RenameResult rename(const Entry& entry, std::string_view newName) override {
-    FolderLock lock(::dirfd(dir_));
-    EntryRenames renames(::dirfd(dir_), entry.name, callNames_, lock);
+    const int dir = ::dirfd(dir_);
+    FolderLock lock(dir);
+    CallNames names;
+    EntryRenames renames(dir, entry.name, names, lock);
     RenameResult result = renames.renameNoReplace(entry.name, newName, KeepName::From);
     // Where the folder tells case apart, a name taken is taken by a
     // different entry: refused at once, without a temporary name.
-    if (!result.isNameTaken() || !mayIgnoreCase()) return result;
-    lock.take();
-    return renameThroughTemporaryName(renames, entry.name, newName);
+    if (result.isNameTaken() && mayIgnoreCase()) {
+      lock.take();
+      result = renameThroughTemporaryName(renames, entry.name, newName);
+    }
+    return result;  // one result returned, so it is made in place (no move of its texts)
   }
 
   RenameResult moveUp(const Entry& folder, std::string_view name, std::string_view newName) override {
     // A name taken in this folder is a different entry's: the entry comes
     // from another folder.
     const std::string from = folder.name + '/' + std::string(name);
-    FolderLock lock(::dirfd(dir_));
-    EntryRenames renames(::dirfd(dir_), from, callNames_, lock);
+    const int dir = ::dirfd(dir_);
+    FolderLock lock(dir);
+    CallNames names;
+    EntryRenames renames(dir, from, names, lock);
     return renames.renameNoReplace(from, newName, KeepName::To);
   }
 
@@ -608,7 +633,8 @@ class LinuxListing final : public FolderListing {
 
   bool holdsLeftReservation(std::string_view name) override {
     mode_t type = 0;
-    return isLeftReservation(::dirfd(dir_), callNames_.to.assign(name).c_str(), type);
+    CallName callName;
+    return isLeftReservation(::dirfd(dir_), callName.of(name), type);
   }
 
   // The volume and the inode number, where a rename keeps them; on FUSE,
@@ -645,7 +671,6 @@ class LinuxListing final : public FolderListing {
   DIR* dir_;
   std::shared_ptr<MountTypes> mountTypes_;  // of the walk
   Entry entry_;
-  CallNames callNames_;
   std::optional<bool> mayIgnoreCase_;
   std::optional<Volume> volume_;
 };

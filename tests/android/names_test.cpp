@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <set>
+#include <stdexcept>
 
 #ifndef _WIN32
 #include <sys/socket.h>
@@ -15,7 +16,6 @@
 #include <cstring>
 #endif
 
-#include "rename/listener_fan_out.h"
 #include "tests/android/answering_file_system.h"
 #include "tests/android/judged_problem.h"
 #include "tests/android/scoped_environment.h"
@@ -337,15 +337,37 @@ TEST(LowerCaseFolderTreeCheckingAndroidNames, ReportsAgainOnASecondWalkWithTheSa
   }
   EXPECT_EQ(listener.renames.size(), 2u);  // the front end's listener heard the walks as ever
 
-  // The check on its own, beside a listener of the caller's, walk after walk.
-  AndroidNameCheck check(problems);
-  ListenerFanOut both{&check, &listener};
+  // The check on its own, in front of a listener of the caller's, walk after walk.
+  AndroidNameCheck check(problems, listener);
   for (int walk = 1; walk <= 2; ++walk) {
     SCOPED_TRACE(walk);
     problems.problems.clear();
-    LowerCaseFolderTree(res.string(), both);
+    LowerCaseFolderTree(res.string(), check);
     EXPECT_EQ(problems.problems, expected);
   }
+}
+
+TEST(LowerCaseFolderTreeCheckingAndroidNames, LeavesAFolderWhoseEnteringTheFrontEndsListenerRefused) {
+  // The fault ends res's level before Drawable is renamed or walked: the
+  // check judges it by the name it keeps, in the res it heard left.
+  struct RefusesEntering : WalkListener {
+    std::string folderText;
+    void FolderEntered(std::string_view entered, const FolderNames&) override {
+      if (entered == folderText) throw std::runtime_error("refused");
+    }
+  };
+  TempFolder temp;
+  const fs::path project = temp / "Project";
+  touch(project / "res" / "Drawable" / "Bad Name.PNG", "");
+  RefusesEntering listener;
+  listener.folderText = below(project, {"res", "Drawable"}) + kSeparator;
+  ProblemRecorder problems;
+
+  LowerCaseFolderTreeCheckingAndroidNames(project.string(), listener, problems);
+
+  EXPECT_EQ(problems.problems, (std::vector<Judged>{{below(project, {"res", "Drawable"}),
+                                                     AndroidRules().judgeResourceFolder("Drawable")->reason,
+                                                     "Drawable"}}));
 }
 
 TEST(LowerCaseFolderTreeCheckingAndroidNames, ReportsAnEntryThatTheListingYieldsAgainOnce) {

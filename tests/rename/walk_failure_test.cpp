@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "rename/listener_fan_out.h"
 #include "rename/lower_case.h"
 #include "rename/walk.h"
 #include "tests/support/faulty_file_system.h"
+#include "tests/support/listener_fan_out.h"
 #include "tests/support/recording_listener.h"
 #include "tests/support/temp_tree.h"
 
@@ -19,6 +19,7 @@ namespace rescase {
 namespace {
 
 using test::FaultyFileSystem;
+using test::ListenerFanOut;
 using test::RecordingListener;
 using test::TempFolder;
 using test::touch;
