@@ -211,6 +211,7 @@ class JournalingListing final : public FolderListing {
   bool isFolder(const Entry& entry) override { return real_->isFolder(entry); }
   bool holdsFile(const Entry& folder, std::string_view name) override { return real_->holdsFile(folder, name); }
   std::string identify(const Entry& entry) override { return real_->identify(entry); }
+  char* writeIdentity(const Entry& entry, char* out) override { return real_->writeIdentity(entry, out); }
   // An entry recovered out of a temporary folder keeps the name it was given
   // there, whose rename the journal holds already.
   RenameResult moveUp(const Entry& folder, std::string_view name, std::string_view newName) override {
@@ -227,13 +228,16 @@ class JournalingListing final : public FolderListing {
 
   // A journal that cannot grow fails the rename before it is made.
   RenameResult rename(const Entry& entry, std::string_view newName) override {
-    const std::string identity = real_->identify(entry);
+    // No string for the identity: it is written on the stack, to be copied
+    // into the journal.
+    char identity[kMostIdentityBytes];
+    const std::string_view identityText(identity, std::size_t(real_->writeIdentity(entry, identity) - identity));
     const std::optional<ParkedName> parked = parseTemporaryName(entry.name);
     const std::string_view oldName =
         parked && parked->form == ParkedName::Form::Named ? parked->oldName : std::string_view(entry.name);
     // A recovered entry back under its old name has nothing to undo.
     if (oldName == newName) return real_->rename(entry, newName);
-    journal_.write(folderNumber(), identity, oldName, newName);
+    journal_.write(folderNumber(), identityText, oldName, newName);
     return renameWritten(entry, newName);
   }
 

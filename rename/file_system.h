@@ -1,7 +1,10 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -157,6 +160,20 @@ class FolderListing {
   // (any more). An entry named by hand (no serial) is looked up by its name.
   // Throws std::system_error for faults that are not an entry's absence.
   virtual std::string identify(const Entry& entry) = 0;
+
+  // The longest text that identify() gives.
+  static constexpr std::size_t kMostIdentityBytes = 96;
+
+  // identify() written at `out`, which has room for kMostIdentityBytes, for
+  // a caller that makes one for every rename and keeps it in a buffer of its
+  // own (the journal): returns the end of what was written, `out` itself
+  // where identify() is empty. A listing that can give it without making a
+  // string overrides it.
+  virtual char* writeIdentity(const Entry& entry, char* out) {
+    const std::string identity = identify(entry);
+    if (identity.size() > kMostIdentityBytes) throw std::logic_error("BUG: an identity longer than kMostIdentityBytes");
+    return std::copy(identity.begin(), identity.end(), out);
+  }
 };
 
 class FileSystem {

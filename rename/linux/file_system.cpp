@@ -508,11 +508,12 @@ class InodeIdentity {
     deviceSize_ = end - text_;
   }
 
-  // Short enough, for most volumes, to need no room of its own: one is
-  // made for every rename.
-  std::string of(ino_t inode) {
-    char* const digits = text_ + deviceSize_;
-    return std::string(text_, std::to_chars(digits, digits + kMostDigits, std::uint64_t(inode)).ptr);
+  // Written at `out`, which has room for the longest: the device's part is
+  // copied whole, in a few moves, and the inode number's digits after it.
+  char* write(ino_t inode, char* out) const {
+    std::memcpy(out, text_, sizeof text_);
+    char* const digits = out + deviceSize_;
+    return std::to_chars(digits, digits + kMostDigits, std::uint64_t(inode)).ptr;
   }
 
  private:
@@ -642,17 +643,35 @@ class LinuxListing final : public FolderListing {
   // what a rename keeps there: a file's size and modification time, and of
   // a folder only that it is one, since its time changes with its contents.
   std::string identify(const Entry& entry) override {
+    char text[kMostIdentityBytes];
+    return std::string(text, writeIdentity(entry, text));
+  }
+
+  char* writeIdentity(const Entry& entry, char* out) override {
     Volume& volume = this->volume();
-    if (entry.serial != 0 && volume.numbersAreInodes) return volume.identity.of(entry.serial);
+    if (entry.serial != 0 && volume.numbersAreInodes) return volume.identity.write(entry.serial, out);
     struct stat status;
     if (::fstatat(::dirfd(dir_), entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno == ENOENT || errno == ENOTDIR) return {};
+      if (errno == ENOENT || errno == ENOTDIR) return out;
       throwErrno(errno, "stat " + entry.name);
     }
-    if (!volume.fuse) return InodeIdentity(status.st_dev).of(status.st_ino);
-    if (S_ISDIR(status.st_mode)) return "d";
-    return "f" + std::to_string(status.st_mode & S_IFMT) + ":" + std::to_string(status.st_size) + ":" +
-           std::to_string(status.st_mtim.tv_sec) + "." + std::to_string(status.st_mtim.tv_nsec);
+    if (!volume.fuse) return InodeIdentity(status.st_dev).write(status.st_ino, out);
+    if (S_ISDIR(status.st_mode)) {
+      *out = 'd';
+      return out + 1;
+    }
+    // "f<type>:<size>:<seconds>.<nanoseconds>", each number in room for
+    // the longest of its type.
+    *out++ = 'f';
+    const auto number = [&out](auto value, char after) {
+      out = std::to_chars(out, out + kMostDigits + 1, value).ptr;
+      if (after != '\0') *out++ = after;
+    };
+    number(status.st_mode & S_IFMT, ':');
+    number(status.st_size, ':');
+    number(status.st_mtim.tv_sec, '.');
+    number(status.st_mtim.tv_nsec, '\0');
+    return out;
   }
 
  private:
