@@ -321,6 +321,7 @@ std::uint64_t Journal::writeFolder(std::uint64_t parent, std::string_view name) 
 void Journal::write(std::uint64_t folder, std::string_view identity, std::string_view oldName,
                     std::string_view newName) {
   if (folder != digitsFolder_) {
+    folderDigits_ = {};
     folderDigits_.size = std::size_t(put(folderDigits_.digits.data(), folder) - folderDigits_.digits.data());
     digitsFolder_ = folder;
   }

@@ -97,9 +97,11 @@ class SharedFile {
 // run's sorts last. Empty when the environment names no such folder.
 std::string journalFolder();
 
-// The digits of a folder's number, in room for the longest.
+// The digits of a folder's number, in room for the longest, and zeros
+// after them: a copy of the whole array into the journal leaves zeros where
+// a line ends before it does, as the file holds after its last line.
 struct FolderDigits {
-  std::array<char, std::numeric_limits<std::uint64_t>::digits10 + 1> digits;
+  std::array<char, std::numeric_limits<std::uint64_t>::digits10 + 1> digits{};
   std::size_t size = 0;
 };
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,27 @@ TEST(JournalLines, AJournalManyTimesItsFirstRoomReadsBackWhole) {
     ASSERT_EQ(read[i].identity, std::to_string(i));
     ASSERT_EQ(read[i].oldName, nameOf(i)) << "record " << i;
   }
+}
+
+// A reader of a killed run's journal stops at the first zero byte: what a
+// record leaves in the room after its line must be zeros. Short lines, so
+// that the room each takes reaches far beyond it.
+TEST(JournalLines, LeaveOnlyZerosAfterTheLastLineUntilTheJournalIsFinished) {
+  TempFolder scratch;
+  std::string bytes;
+  {
+    Journal journal(journalIn(scratch));
+    std::uint64_t folder = journal.writeFolder(0, chosen(scratch));
+    for (int i = 0; i < 12; ++i) {
+      folder = journal.writeFolder(folder, "D");
+      journal.write(folder, "", "A", "a");
+    }
+    std::ifstream in(scratch.path() / "run.journal", std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  const std::size_t end = bytes.rfind("\tA\ta\n") + 5;
+  EXPECT_EQ(bytes.substr(end).find_first_not_of('\0'), std::string::npos) << "after " << bytes.substr(0, end);
 }
 
 }  // namespace
