@@ -259,10 +259,13 @@ class Walk {
   // valid until the next entry is renamed. A fault leaves the entry's name.
   std::string_view lowerCaseEntry(FolderListing& listing, const Entry& entry, bool capitals,
                                   const std::string& folderText) {
-    if (const std::optional<ParkedName> parked = parseTemporaryName(entry.name)) {
-      kept_ = recoverEntry(listing, entry, folderText, *parked);
-      return kept_;
-    }
+    // Only a name that begins with a dot can be a temporary one: one look
+    // spares nearly every name the call that parses it.
+    if (entry.name.starts_with('.'))
+      if (const std::optional<ParkedName> parked = parseTemporaryName(entry.name)) {
+        kept_ = recoverEntry(listing, entry, folderText, *parked);
+        return kept_;
+      }
     if (!capitals) return entry.name;
     if (!isValidUtf8(entry.name)) {
       refuse(folderText + entry.name, RefusalReason::NotValidText, {});
