@@ -271,18 +271,26 @@ class Walk {
       refuse(folderText + entry.name, RefusalReason::NotValidText, {});
       return entry.name;
     }
-    assignLowerCaseForm(entry.name, lowered_);
-    RenameResult result = listing.rename(entry, lowered_);
+    const std::string_view lowered = lowerCaseOf(entry.name);
+    RenameResult result = listing.rename(entry, lowered);
     switch (result.outcome) {
       case RenameResult::Outcome::Renamed:
         ++summary_.renamed;
-        listener_.EntryRenamed(folderText, entry.name, lowered_);
-        return lowered_;
+        listener_.EntryRenamed(folderText, entry.name, lowered);
+        return lowered;
       case RenameResult::Outcome::Vanished: return entry.name;
       case RenameResult::Outcome::Refused: break;
     }
-    refuse(folderText + entry.name, result.reason, refusalDetail(folderText, result), lowered_);
+    refuse(folderText + entry.name, result.reason, refusalDetail(folderText, result), std::string(lowered));
     return result.keptName.empty() ? entry.name : keep(std::move(result.keptName), entry);
+  }
+
+  // The lower-case form of `name` in lowered_: a view of the beginning of
+  // its room, which only grows, so that no resize fills it first.
+  std::string_view lowerCaseOf(std::string_view name) {
+    if (lowered_.size() < name.size()) lowered_.resize(name.size());
+    writeLowerCaseForm(name, lowered_.data());
+    return {lowered_.data(), name.size()};
   }
 
   // The final name `name`, kept in kept_ where it is not the entry's own,
