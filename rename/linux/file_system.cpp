@@ -569,7 +569,10 @@ class LinuxListing final : public FolderListing {
       if (errno != 0) throwErrno(errno, "read folder listing");
       return nullptr;
     }
-    entry_.name.assign(found->d_name);
+    // Emptied and appended to, which for a name that fits the room is a copy
+    // and a length, where assign's general replace costs twice that.
+    entry_.name.clear();
+    entry_.name.append(found->d_name);
     entry_.kind = kindOf(found->d_type);
     entry_.serial = found->d_ino;
     return &entry_;
