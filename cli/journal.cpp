@@ -1,11 +1,11 @@
 #include "cli/journal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstring>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -38,42 +38,52 @@ std::string textOf(const fs::path& path) {
 // its absolute text); and "R", the number of the record's folder, the
 // entry's identity, its old and its new name. A name may hold a tab, a line
 // end or a backslash, so those are escaped.
-constexpr std::size_t kMostDigits = std::numeric_limits<std::uint64_t>::digits10 + 1;
+constexpr std::size_t kMostDigits = std::tuple_size_v<decltype(FolderDigits::digits)>;
 
-// Whether the field holds a byte to escape, eight bytes at a time: a byte
-// equal to c leaves a zero byte in the word XOR c in every byte, which
-// (x - ones) & ~x & highs finds. The last word overlaps the one before.
-bool needsEscapes(std::string_view field) {
+// Whether a word of eight bytes holds a byte to escape: a byte below 11
+// (a tab and a line end among them) or a backslash leaves one whose high
+// bit (x - ones * n) & ~x & highs finds.
+bool holdsEscaped(std::uint64_t word) {
   constexpr std::uint64_t ones = 0x0101010101010101, highs = ones << 7;
-  const auto holdsEscaped = [](const char* bytes) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    const auto zeroByte = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
-    return (zeroByte(word ^ ones * '\\') | zeroByte(word ^ ones * '\t') | zeroByte(word ^ ones * '\n')) != 0;
-  };
-  if (field.size() < sizeof(std::uint64_t)) return field.find_first_of("\\\t\n") != field.npos;
-  for (std::size_t i = 0; i + sizeof(std::uint64_t) < field.size(); i += sizeof(std::uint64_t))
-    if (holdsEscaped(field.data() + i)) return true;
-  return holdsEscaped(field.data() + field.size() - sizeof(std::uint64_t));
+  const auto below = [](std::uint64_t x, std::uint64_t n) { return (x - ones * n) & ~x & highs; };
+  return (below(word, '\n' + 1) | below(word ^ ones * '\\', 1)) != 0;
 }
 
 // The most room a field takes with the tab before it, and the field put
-// there: a number in digits, a text escaped (most hold nothing to escape,
-// and are copied whole).
+// there: a number in digits, a text escaped. Most texts hold nothing to
+// escape: they are copied eight bytes at a time, each word tested as it
+// goes by (the last overlaps the one before), in one pass over the text.
 std::size_t mostRoom(std::uint64_t) { return 1 + kMostDigits; }
 std::size_t mostRoom(std::string_view text) { return 1 + 2 * text.size(); }
 char* put(char* out, std::uint64_t number) { return std::to_chars(out, out + kMostDigits, number).ptr; }
-char* put(char* out, std::string_view text) {
-  if (!needsEscapes(text)) {
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
-  }
+// Copied whole, with a size known at compile time: a few moves, no call.
+std::size_t mostRoom(const FolderDigits&) { return 1 + kMostDigits; }
+char* put(char* out, const FolderDigits& number) {
+  std::memcpy(out, number.digits.data(), kMostDigits);
+  return out + number.size;
+}
+char* putEscaped(char* out, std::string_view text) {
   for (const char c : text) {
     const char escaped = c == '\\' ? '\\' : c == '\t' ? 't' : c == '\n' ? 'n' : '\0';
     if (escaped != '\0') *out++ = '\\';
     *out++ = escaped != '\0' ? escaped : c;
   }
   return out;
+}
+char* put(char* out, std::string_view text) {
+  constexpr std::size_t kWord = sizeof(std::uint64_t);
+  if (text.size() < kWord) return putEscaped(out, text);
+  std::uint64_t word;
+  for (std::size_t i = 0; i + kWord < text.size(); i += kWord) {
+    std::memcpy(&word, text.data() + i, kWord);
+    if (holdsEscaped(word)) return putEscaped(out + i, text.substr(i));
+    std::memcpy(out + i, &word, kWord);
+  }
+  const std::size_t last = text.size() - kWord;
+  std::memcpy(&word, text.data() + last, kWord);
+  if (holdsEscaped(word)) return putEscaped(out + last, text.substr(last));
+  std::memcpy(out + last, &word, kWord);
+  return out + text.size();
 }
 
 // Appends a line of `fields` after its tag, written straight into the
@@ -119,41 +129,48 @@ bool splitFields(std::string_view line, std::string* const (&fields)[N]) {
   return true;
 }
 
-// The time of the run to the microsecond, which sorts as text.
+// The time of the run to the microsecond in UTC, which sorts as text: by
+// the calendar's arithmetic, since the C library's gmtime reads the time
+// zone's file first.
 std::string runName() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const auto micros =
-      std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() % 1'000'000;
-  std::tm utc{};
-#ifdef _WIN32
-  gmtime_s(&utc, &seconds);
-#else
-  gmtime_r(&seconds, &utc);
-#endif
+  using namespace std::chrono;
+  const auto now = floor<microseconds>(system_clock::now());
+  const auto day = floor<days>(now);
+  const year_month_day date(day);
+  const hh_mm_ss time(now - day);
   char name[64];
-  std::snprintf(name, sizeof name, "%04d%02d%02dT%02d%02d%02d.%06lldZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<long long>(micros));
+  std::snprintf(name, sizeof name, "%04d%02u%02uT%02d%02d%02d.%06lldZ", int(date.year()), unsigned(date.month()),
+                unsigned(date.day()), int(time.hours().count()), int(time.minutes().count()),
+                int(time.seconds().count()), static_cast<long long>(time.subseconds().count()));
   return name;
 }
 
 // A new file in the default folder: named by the run's time, and by a count
-// after it where another run took that name in the same microsecond.
+// after it where another run took that name in the same microsecond. The
+// folders are made (or their fault told) only where the file cannot be made
+// in them, so that only the first run looks at them.
 std::unique_ptr<SharedFile> createInDefaultFolder(std::string& path) {
   const std::string folder = journalFolder();
   if (folder.empty()) throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory),
                                               "no state folder (set XDG_STATE_HOME or HOME)");
-  std::error_code error;
-  fs::create_directories(pathOf(folder), error);
-  if (error) throw std::system_error(error, folder);
   const std::string name = runName();
-  for (int attempt = 0;; ++attempt) {
+  bool foldersMade = false;
+  for (int attempt = 0;;) {
     path = textOf(pathOf(folder) / pathOf(name + (attempt == 0 ? "" : "-" + std::to_string(attempt)) +
                                           std::string(kExtension)));
     try {
       return SharedFile::create(path);
     } catch (const std::system_error& fault) {
-      if (fault.code() != std::errc::file_exists || attempt == 99) throw;
+      const bool noFolder =
+          fault.code() == std::errc::no_such_file_or_directory || fault.code() == std::errc::not_a_directory;
+      if (noFolder && !foldersMade) {
+        std::error_code error;
+        fs::create_directories(pathOf(folder), error);
+        if (error) throw std::system_error(error, folder);
+        foldersMade = true;
+      } else if (fault.code() != std::errc::file_exists || ++attempt == 100) {
+        throw;
+      }
     }
   }
 }
@@ -163,6 +180,23 @@ std::string absoluteFolderText(const std::string& folderText) {
   if (text.empty() || text.back() != kSeparator) text += kSeparator;
   return text;
 }
+
+// Takes the journal's last record out again unless kept: where a rename
+// was not made, or threw.
+class RecordWithdrawal {
+ public:
+  explicit RecordWithdrawal(Journal& journal) : journal_(journal) {}
+  RecordWithdrawal(const RecordWithdrawal&) = delete;
+  RecordWithdrawal& operator=(const RecordWithdrawal&) = delete;
+  ~RecordWithdrawal() {
+    if (!kept_) journal_.withdraw();
+  }
+  void keep() { kept_ = true; }
+
+ private:
+  Journal& journal_;
+  bool kept_ = false;
+};
 
 // A listing whose folder is written to the journal with its first rename,
 // after the folders it is in; the chosen folder's listing has no parent and
@@ -193,24 +227,28 @@ class JournalingListing final : public FolderListing {
 
   // A journal that cannot grow fails the rename before it is made.
   RenameResult rename(const Entry& entry, std::string_view newName) override {
-    identity_ = real_->identify(entry);
+    const std::string identity = real_->identify(entry);
     const std::optional<ParkedName> parked = parseTemporaryName(entry.name);
     const std::string_view oldName =
         parked && parked->form == ParkedName::Form::Named ? parked->oldName : std::string_view(entry.name);
     // A recovered entry back under its old name has nothing to undo.
     if (oldName == newName) return real_->rename(entry, newName);
-    journal_.write(folderNumber(), identity_, oldName, newName);
-    try {
-      RenameResult result = real_->rename(entry, newName);
-      if (result.outcome != RenameResult::Outcome::Renamed) journal_.withdraw();
-      return result;
-    } catch (...) {
-      journal_.withdraw();
-      throw;
-    }
+    journal_.write(folderNumber(), identity, oldName, newName);
+    return renameWritten(entry, newName);
   }
 
  private:
+  // The rename of a record written, which is withdrawn where the rename is
+  // not made. A function of its own with a single return, and a guard in
+  // place of a try block, so that the result is built where the caller
+  // takes it, not moved text by text.
+  RenameResult renameWritten(const Entry& entry, std::string_view newName) {
+    RecordWithdrawal withdrawal(journal_);
+    RenameResult result = real_->rename(entry, newName);
+    if (result.outcome == RenameResult::Outcome::Renamed) withdrawal.keep();
+    return result;
+  }
+
   // The folders not written yet are written from the outermost in, without
   // a call for each level: a tree may be deeper than the stack allows.
   std::uint64_t folderNumber() {
@@ -228,19 +266,20 @@ class JournalingListing final : public FolderListing {
   std::string name_;
   Journal& journal_;
   std::uint64_t number_ = 0;  // in the journal, once written
-  std::string identity_;  // its room is reused from one rename to the next
 };
 
 }  // namespace
 
 // The view moves on where a room does not fit in it: to begin with the
-// end of the file, rounded down, and to hold the room and at least a
-// quarter of a megabyte after it, some 5,000 records.
+// end of the file, rounded down, and to hold the room and as much again as
+// the file holds after it, from 64 KiB (some 1,300 records: what most runs
+// write, so that they reserve no more) up to a quarter of a megabyte.
 char* SharedFile::room(std::size_t size) {
-  constexpr std::size_t kViewSize = 4 * kViewAlignment;
+  constexpr std::size_t kMostAhead = 4 * kViewAlignment;
   if (view_ == nullptr || length_ + size > viewEnd_) {
+    const std::size_t ahead = std::clamp(length_, kViewAlignment, kMostAhead);
     const std::size_t offset = length_ / kViewAlignment * kViewAlignment;
-    const std::size_t end = (length_ + size + kViewSize) / kViewAlignment * kViewAlignment;
+    const std::size_t end = (length_ + size + ahead) / kViewAlignment * kViewAlignment;
     view_ = map(offset, end);
     viewOffset_ = offset;
     viewEnd_ = end;
@@ -277,7 +316,11 @@ std::uint64_t Journal::writeFolder(std::uint64_t parent, std::string_view name) 
 
 void Journal::write(std::uint64_t folder, std::string_view identity, std::string_view oldName,
                     std::string_view newName) {
-  lastRecord_ = appendLine(*file_, 'R', folder, identity, oldName, newName);
+  if (folder != digitsFolder_) {
+    folderDigits_.size = std::size_t(put(folderDigits_.digits.data(), folder) - folderDigits_.digits.data());
+    digitsFolder_ = folder;
+  }
+  lastRecord_ = appendLine(*file_, 'R', folderDigits_, identity, oldName, newName);
   ++records_;
 }
 

@@ -2,8 +2,10 @@
 // The journal of a run: every rename it makes, written as it is made, so
 // that --undo can take the run back.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,7 +48,7 @@ struct JournalContents {
 // A file that grows at its end through a shared mapping of it: what is
 // appended is in the file as soon as the call returns, also for a process
 // that is killed then, at the cost of no system call but when the mapping
-// moves on. Only the end of the file is mapped, in a view of a fixed size
+// moves on. Only the end of the file is mapped, in a view of a bounded size
 // that moves on as the file grows, so that memory does not grow with it.
 // Until finish(), the file ends with zero bytes after what was appended.
 // Each platform supplies its own mapping.
@@ -95,6 +97,12 @@ class SharedFile {
 // run's sorts last. Empty when the environment names no such folder.
 std::string journalFolder();
 
+// The digits of a folder's number, in room for the longest.
+struct FolderDigits {
+  std::array<char, std::numeric_limits<std::uint64_t>::digits10 + 1> digits;
+  std::size_t size = 0;
+};
+
 // The journal that a run writes while it renames. A journal that cannot be
 // created throws std::system_error, before anything is renamed.
 class Journal {
@@ -130,6 +138,10 @@ class Journal {
   std::size_t records_ = 0;
   std::uint64_t folders_ = 0;
   std::size_t lastRecord_ = 0;  // its length, for withdraw()
+  // The last record's folder and its number's digits: records come in runs
+  // of one folder, whose number is formatted once for each run.
+  std::uint64_t digitsFolder_ = 0;
+  FolderDigits folderDigits_;
 };
 
 // What a journal holds. A journal cut off by a killed run ends at its last

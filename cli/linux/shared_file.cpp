@@ -12,11 +12,13 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -38,10 +40,15 @@ class MappedFile final : public SharedFile {
   }
 
  protected:
+  // The zeros go in one call: each piece of the room is the same buffer.
   char* map(std::size_t offset, std::size_t end) override {
     static char zeros[64 * 1024];
     while (size_ < end) {
-      const ssize_t written = ::pwrite(fd_, zeros, std::min(sizeof zeros, end - size_), off_t(size_));
+      iovec pieces[16];
+      int count = 0;
+      for (std::size_t at = size_; at < end && count < int(std::size(pieces)); at += sizeof zeros)
+        pieces[count++] = {zeros, std::min(sizeof zeros, end - at)};
+      const ssize_t written = ::pwritev(fd_, pieces, count, off_t(size_));
       if (written > 0)
         size_ += std::size_t(written);
       else if (written == 0 || errno != EINTR)

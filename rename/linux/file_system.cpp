@@ -501,10 +501,36 @@ class MountTypes {
   std::vector<std::pair<std::uint64_t, std::uint32_t>> types_;  // a few mounts at most
 };
 
+constexpr std::ptrdiff_t kMostDigits = std::numeric_limits<std::uint64_t>::digits10 + 1;
+
+// The identity of an inode, "i<device>:<inode>", made of the text of its
+// device's part, "i<device>:", which a listing formats once for all its
+// entries, and the inode number's digits.
+class InodeIdentity {
+ public:
+  explicit InodeIdentity(dev_t device) {
+    text_[0] = 'i';
+    char* end = std::to_chars(text_ + 1, text_ + 1 + kMostDigits, std::uint64_t(device)).ptr;
+    *end++ = ':';
+    deviceSize_ = end - text_;
+  }
+
+  // Short enough, for most volumes, to need no room of its own: one is
+  // made for every rename.
+  std::string of(ino_t inode) {
+    char* const digits = text_ + deviceSize_;
+    return std::string(text_, std::to_chars(digits, digits + kMostDigits, std::uint64_t(inode)).ptr);
+  }
+
+ private:
+  char text_[2 + 2 * kMostDigits];
+  std::ptrdiff_t deviceSize_;
+};
+
 // What a listing's identities need of its volume.
 struct Volume {
   bool numbersAreInodes = false, fuse = false;
-  dev_t device = 0;
+  InodeIdentity identity{0};  // of the folder's device
 };
 
 // The volume of the folder `dir`: one statx for its device and mount, and
@@ -529,18 +555,7 @@ Volume volumeOf(int dir, MountTypes& types) {
     type = static_cast<std::uint32_t>(system.f_type);
     if (mount) types.add(*mount, *type);
   }
-  return {listingNumbersAreInodes(*type), *type == kFuseMagic, device};
-}
-
-// Short enough, for most volumes, to need no room of its own: one is made
-// for every rename.
-std::string inodeIdentity(dev_t device, ino_t inode) {
-  constexpr std::ptrdiff_t kMostDigits = std::numeric_limits<std::uint64_t>::digits10 + 1;
-  char text[2 + 2 * kMostDigits] = {'i'};
-  char* end = std::to_chars(text + 1, text + 1 + kMostDigits, std::uint64_t(device)).ptr;
-  *end++ = ':';
-  end = std::to_chars(end, end + kMostDigits, std::uint64_t(inode)).ptr;
-  return std::string(text, end);
+  return {listingNumbersAreInodes(*type), *type == kFuseMagic, InodeIdentity(device)};
 }
 
 Entry::Kind kindOf(unsigned char type) {
@@ -637,15 +652,14 @@ class LinuxListing final : public FolderListing {
   // what a rename keeps there: a file's size and modification time, and of
   // a folder only that it is one, since its time changes with its contents.
   std::string identify(const Entry& entry) override {
-    const Volume& volume = this->volume();
-    if (entry.serial != 0 && volume.numbersAreInodes)
-      return inodeIdentity(volume.device, entry.serial);
+    Volume& volume = this->volume();
+    if (entry.serial != 0 && volume.numbersAreInodes) return volume.identity.of(entry.serial);
     struct stat status;
     if (::fstatat(::dirfd(dir_), entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno == ENOENT || errno == ENOTDIR) return {};
       throwErrno(errno, "stat " + entry.name);
     }
-    if (!volume.fuse) return inodeIdentity(status.st_dev, status.st_ino);
+    if (!volume.fuse) return InodeIdentity(status.st_dev).of(status.st_ino);
     if (S_ISDIR(status.st_mode)) return "d";
     return "f" + std::to_string(status.st_mode & S_IFMT) + ":" + std::to_string(status.st_size) + ":" +
            std::to_string(status.st_mtim.tv_sec) + "." + std::to_string(status.st_mtim.tv_nsec);
@@ -653,7 +667,7 @@ class LinuxListing final : public FolderListing {
 
  private:
   // Asked at the first identity, once per listing.
-  const Volume& volume() {
+  Volume& volume() {
     if (!volume_) volume_ = volumeOf(::dirfd(dir_), *mountTypes_);
     return *volume_;
   }
