@@ -170,9 +170,12 @@ void AndroidNameCheck::enter(const FolderNames& names) {
 // A folder's rename comes while its own level is open: for the count of
 // renames outside the roots, the folder counts as where its files are, a
 // root named res as in the roots.
+// Most entries are not judged: their call goes on to the listener at once,
+// and only a judged one, in a call of its own that passes it on at its end,
+// pays for the registers that judging needs.
 void AndroidNameCheck::EntryRenamed(std::string_view folderText, std::string_view oldName, std::string_view newName) {
   if (!inRoots()) ++renamesOutsideRoots_;
-  if (judgesEntries()) renamedInRoot(folderText, oldName, newName);
+  if (judgesEntries()) return renamedInRoot(folderText, oldName, newName);
   listener_.EntryRenamed(folderText, oldName, newName);
 }
 
@@ -190,6 +193,7 @@ void AndroidNameCheck::renamedInRoot(std::string_view folderText, std::string_vi
   renamedIn_.assign(folderText);
   renamedFrom_.assign(oldName);
   renamedTo_.assign(newName);
+  listener_.EntryRenamed(folderText, oldName, newName);
 }
 
 // How the build reads an entry that the walk does not enter.
@@ -213,7 +217,7 @@ AndroidNameCheck::Read AndroidNameCheck::readAs(std::string_view folderText, std
 }
 
 void AndroidNameCheck::EntryFinished(std::string_view folderText, std::string_view finalName, Entry::Kind kind) {
-  if (judgesEntries()) judgeEntry(folderText, finalName, kind);
+  if (judgesEntries()) return judgeEntry(folderText, finalName, kind);
   listener_.EntryFinished(folderText, finalName, kind);
 }
 
@@ -221,7 +225,12 @@ void AndroidNameCheck::judgeEntry(std::string_view folderText, std::string_view 
   Level& level = levels_.back();
   const Read read = readAs(folderText, finalName, kind);
   if (level.mayBeRoot && read == Read::AsFolder) resourceFolderNamed(finalName);
-  if (!level.inRoot || read != Read::AsFile) return;
+  if (level.inRoot && read == Read::AsFile) judgeResourceFile(level, folderText, finalName);
+  listener_.EntryFinished(folderText, finalName, kind);
+}
+
+// A file the build reads in the resource folder of `level`.
+void AndroidNameCheck::judgeResourceFile(Level& level, std::string_view folderText, std::string_view finalName) {
   if (level.holdsFileResources) {
     const bool renamed = finalName == renamedTo_ && folderText == renamedIn_;
     level.files.push_back({std::string(finalName), renamed ? renamedFrom_ : std::string()});

@@ -99,8 +99,10 @@ class AndroidNameCheck final : public WalkListener {
   // Whether the entries of the innermost open folder are judged: those in a
   // folder that may be a root and in one directly inside.
   bool judgesEntries() const;
+  // These two pass the call on to the listener at their end.
   void judgeEntry(std::string_view folderText, std::string_view finalName, Entry::Kind kind);
   void renamedInRoot(std::string_view folderText, std::string_view oldName, std::string_view newName);
+  void judgeResourceFile(Level& level, std::string_view folderText, std::string_view finalName);
   std::optional<SkipReason> buildFileReason(std::string_view name) const;
   Read readAs(std::string_view folderText, std::string_view finalName, Entry::Kind kind) const;
   void resourceFolderNamed(std::string_view finalName);

@@ -12,8 +12,7 @@ constexpr char kEraseLine[] = "\r\x1b[K";
 
 }  // namespace
 
-void ProgressLine::update(std::uint64_t listed, std::uint64_t renamed) {
-  if (terminal_ == nullptr) return;
+void ProgressLine::redraw(std::uint64_t listed, std::uint64_t renamed) {
   const Clock::time_point now = Clock::now();
   if (now - startedAt_ < kQuietStart || now - drawnAt_ < kRedrawInterval) return;
   *terminal_ << kEraseLine << listed << " entries listed, " << renamed << " renamed" << std::flush;

@@ -20,12 +20,17 @@ class ProgressLine {
 
   void walkStarted() { startedAt_ = Clock::now(); }
 
-  // Cheap enough to call for every listed entry.
-  void update(std::uint64_t listed, std::uint64_t renamed);
+  // Cheap enough to call for every listed entry: without a terminal, one
+  // look, where the call is.
+  void update(std::uint64_t listed, std::uint64_t renamed) {
+    if (terminal_ != nullptr) redraw(listed, renamed);
+  }
 
   void clear();
 
  private:
+  void redraw(std::uint64_t listed, std::uint64_t renamed);
+
   std::ostream* terminal_;
   Clock::time_point startedAt_;
   Clock::time_point drawnAt_;

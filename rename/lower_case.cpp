@@ -1,8 +1,12 @@
 #include "rename/lower_case.h"
 
 namespace rescase {
+namespace {
 
-std::optional<Utf8Character> decodeUtf8(std::string_view text, Surrogates surrogates) {
+// decodeUtf8's body, inline so that isValidUtf8, which checks every non-ASCII
+// name the walk renames, decodes without a call and without the code point
+// that it does not ask for.
+inline std::optional<Utf8Character> decodeFront(std::string_view text, Surrogates surrogates) {
   if (text.empty()) return std::nullopt;
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const unsigned char lead = p[0];
@@ -31,8 +35,6 @@ std::optional<Utf8Character> decodeUtf8(std::string_view text, Surrogates surrog
   return Utf8Character{codePoint, length};
 }
 
-namespace {
-
 // Whether no byte of `text` has its top bit: ASCII, by far the most of any
 // name, told in a word or two as hasCapitals reads them, without the loop
 // that decodes.
@@ -49,6 +51,10 @@ bool isAscii(std::string_view text) {
 
 }  // namespace
 
+std::optional<Utf8Character> decodeUtf8(std::string_view text, Surrogates surrogates) {
+  return decodeFront(text, surrogates);
+}
+
 bool isValidUtf8(std::string_view text) {
   if (isAscii(text)) return true;
   while (!text.empty()) {
@@ -62,7 +68,7 @@ bool isValidUtf8(std::string_view text) {
       text.remove_prefix(1);
       continue;
     }
-    const std::optional<Utf8Character> character = decodeUtf8(text);
+    const std::optional<Utf8Character> character = decodeFront(text, Surrogates::Rejected);
     if (!character) return false;
     text.remove_prefix(character->length);
   }

@@ -64,24 +64,33 @@ bool hasCapitals(std::basic_string_view<Char> name) {
   return false;
 }
 
-// Into `lowered`, so that a caller that lowers name after name reuses its room.
+// The lower-case form of `name` written to `lowered`, which has room for
+// name.size() characters and is not where `name` lies: each word is read
+// from the name and written lowered, in one pass and with no copy first.
 template <class Char>
-void assignLowerCaseForm(std::basic_string_view<Char> name, std::basic_string<Char>& lowered) {
-  lowered.assign(name);
+void writeLowerCaseForm(std::basic_string_view<Char> name, Char* lowered) {
   if constexpr (sizeof(Char) == 1) {
-    if (lowered.size() >= 8) {
+    if (name.size() >= 8) {
       // A capital's top bit moved down twice is 0x20, the bit that makes it small.
-      const auto lowerWordAt = [&lowered](std::size_t at) {
-        const std::uint64_t bytes = word::load(lowered.data() + at);
+      const auto lowerWordAt = [&](std::size_t at) {
+        const std::uint64_t bytes = word::load(name.data() + at);
         const std::uint64_t small = bytes | (word::capitals(bytes) >> 2);
-        std::memcpy(lowered.data() + at, &small, sizeof small);
+        std::memcpy(lowered + at, &small, sizeof small);
       };
-      for (std::size_t at = 0; at + 8 < lowered.size(); at += 8) lowerWordAt(at);
-      lowerWordAt(lowered.size() - 8);
+      for (std::size_t at = 0; at + 8 < name.size(); at += 8) lowerWordAt(at);
+      lowerWordAt(name.size() - 8);
       return;
     }
   }
-  for (Char& c : lowered) c = lowerCase(c);
+  for (std::size_t i = 0; i < name.size(); ++i) lowered[i] = lowerCase(name[i]);
+}
+
+// Into `lowered`, so that a caller that lowers name after name reuses its
+// room; `name` does not lie in it.
+template <class Char>
+void assignLowerCaseForm(std::basic_string_view<Char> name, std::basic_string<Char>& lowered) {
+  lowered.resize(name.size());
+  writeLowerCaseForm(name, lowered.data());
 }
 
 template <class Char>

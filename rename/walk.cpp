@@ -138,7 +138,7 @@ class Walk {
       }
       const std::string_view finalName = lowerCaseEntry(listing, *entry, capitals, folderText_);
       listener_.EntryFinished(folderText_, finalName, entry->kind);
-      if (finalName != entry->name) level.givenNames.insert(finalName);
+      if (isNewName(finalName, *entry)) level.givenNames.insert(finalName);
     }
     return false;
   }
@@ -211,7 +211,7 @@ class Walk {
       throw;
     }
     folderLeft(level.textLength, folder);
-    if (finalName_ != folder.name) level.givenNames.insert(finalName_);
+    if (isNewName(finalName_, folder)) level.givenNames.insert(finalName_);
   }
 
   // FolderLeft for `folder` of the level whose text is `textLength` long,
@@ -255,33 +255,56 @@ class Walk {
 
   // Renames the entry, whose name has capitals where `capitals` says so, to
   // its lower-case form, and gives the name it ends with: a view of the
-  // entry's own name, of lowered_ or of kept_, so that no name is copied,
-  // valid until the next entry is renamed. A fault leaves the entry's name.
+  // entry's own name where it keeps that, else of lowered_ or of kept_, so
+  // that no name is copied, valid until the next entry is renamed. A fault
+  // leaves the entry's name.
   std::string_view lowerCaseEntry(FolderListing& listing, const Entry& entry, bool capitals,
                                   const std::string& folderText) {
-    if (const std::optional<ParkedName> parked = parseTemporaryName(entry.name)) {
-      kept_ = recoverEntry(listing, entry, folderText, *parked);
-      return kept_;
-    }
+    // Only a name that begins with a dot can be a temporary one: one look
+    // spares nearly every name the call that parses it.
+    if (entry.name.starts_with('.'))
+      if (const std::optional<ParkedName> parked = parseTemporaryName(entry.name)) {
+        return keep(recoverEntry(listing, entry, folderText, *parked), entry);
+      }
     if (!capitals) return entry.name;
     if (!isValidUtf8(entry.name)) {
       refuse(folderText + entry.name, RefusalReason::NotValidText, {});
       return entry.name;
     }
-    assignLowerCaseForm(entry.name, lowered_);
-    RenameResult result = listing.rename(entry, lowered_);
+    const std::string_view lowered = lowerCaseOf(entry.name);
+    RenameResult result = listing.rename(entry, lowered);
     switch (result.outcome) {
       case RenameResult::Outcome::Renamed:
         ++summary_.renamed;
-        listener_.EntryRenamed(folderText, entry.name, lowered_);
-        return lowered_;
+        listener_.EntryRenamed(folderText, entry.name, lowered);
+        return lowered;
       case RenameResult::Outcome::Vanished: return entry.name;
       case RenameResult::Outcome::Refused: break;
     }
-    refuse(folderText + entry.name, result.reason, refusalDetail(folderText, result), lowered_);
-    if (result.keptName.empty()) return entry.name;
-    kept_ = std::move(result.keptName);
+    refuse(folderText + entry.name, result.reason, refusalDetail(folderText, result), std::string(lowered));
+    return result.keptName.empty() ? entry.name : keep(std::move(result.keptName), entry);
+  }
+
+  // The lower-case form of `name` in lowered_: a view of the beginning of
+  // its room, which only grows, so that no resize fills it first.
+  std::string_view lowerCaseOf(std::string_view name) {
+    if (lowered_.size() < name.size()) lowered_.resize(name.size());
+    writeLowerCaseForm(name, lowered_.data());
+    return {lowered_.data(), name.size()};
+  }
+
+  // The final name `name`, kept in kept_ where it is not the entry's own,
+  // so that isNewName can tell by where it lies.
+  std::string_view keep(std::string name, const Entry& entry) {
+    if (name == entry.name) return entry.name;
+    kept_ = std::move(name);
     return kept_;
+  }
+
+  // Whether lowerCaseEntry gave the entry a name other than its own: told
+  // by where the name lies, without comparing their bytes.
+  static bool isNewName(std::string_view finalName, const Entry& entry) {
+    return finalName.data() != entry.name.data();
   }
 
   // An entry under the temporary name of a two-step rename that was cut

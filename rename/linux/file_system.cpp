@@ -285,12 +285,13 @@ NoReplaceOutcome renameWithoutRenameat2(int dir, const char* from, const char* t
   return {reservedRename(dir, from, to)};
 }
 
-// One try of renameNoReplace.
-NoReplaceOutcome renameOnce(int dir, const char* from, const char* to, bool keepTo, FolderLock& lock) {
-  const int error = renameat2NoReplace(dir, from, to);
+// What a try of renameNoReplace comes to where renameat2 answered `error`,
+// not 0. Cold, out of line: a rename that renameat2 does at once, nearly
+// every one, pays for none of the registers that the fallbacks need.
+[[gnu::cold]] NoReplaceOutcome afterRenameat2(int error, int dir, const char* from, const char* to, bool keepTo,
+                                              FolderLock& lock) {
   if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EPERM) lock.take();
   switch (error) {
-    case 0: return {};
     // Linux checks RENAME_NOREPLACE against its own fresh look-up of `to`
     // before it asks the file system, so EINVAL from a file system without
     // the flag (FUSE exFAT and ntfs-3g answer so) means the name was free
@@ -309,6 +310,12 @@ NoReplaceOutcome renameOnce(int dir, const char* from, const char* to, bool keep
       return {error};
     default: return {error};
   }
+}
+
+// One try of renameNoReplace.
+NoReplaceOutcome renameOnce(int dir, const char* from, const char* to, bool keepTo, FolderLock& lock) {
+  const int error = renameat2NoReplace(dir, from, to);
+  return error == 0 ? NoReplaceOutcome{} : afterRenameat2(error, dir, from, to, keepTo, lock);
 }
 
 // Renames `from` to `to` inside the folder `dir`, never replacing an existing
@@ -578,7 +585,10 @@ class LinuxListing final : public FolderListing {
       if (errno != 0) throwErrno(errno, "read folder listing");
       return nullptr;
     }
-    entry_.name.assign(found->d_name);
+    // Emptied and appended to, which for a name that fits the room is a copy
+    // and a length, where assign's general replace costs twice that.
+    entry_.name.clear();
+    entry_.name.append(found->d_name);
     entry_.kind = kindOf(found->d_type);
     entry_.serial = found->d_ino;
     return &entry_;
