@@ -58,8 +58,8 @@ std::optional<Utf8Character> decodeUtf8(std::string_view text, Surrogates surrog
 bool isValidUtf8(std::string_view text) {
   if (isAscii(text)) return true;
   while (!text.empty()) {
-    // ASCII, by far the most of any name, without the call, and eight bytes
-    // at a time where no byte of them has its top bit.
+    // A name that is not all ASCII mostly is: its ASCII runs are passed
+    // over eight bytes at a time where no byte of them has its top bit.
     if (text.size() >= 8 && (word::load(text.data()) & word::kTopBits) == 0) {
       text.remove_prefix(8);
       continue;
