@@ -2,19 +2,18 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <limits>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "rename/decimal.h"
 #include "rename/temporary_name.h"
 
 namespace rescase::cli {
@@ -55,7 +54,17 @@ bool holdsEscaped(std::uint64_t word) {
 // goes by (the last overlaps the one before), in one pass over the text.
 std::size_t mostRoom(std::uint64_t) { return 1 + kMostDigits; }
 std::size_t mostRoom(std::string_view text) { return 1 + 2 * text.size(); }
-char* put(char* out, std::uint64_t number) { return std::to_chars(out, out + kMostDigits, number).ptr; }
+char* put(char* out, std::uint64_t number) { return writeDecimal(number, out); }
+// An identity holds nothing to escape (FolderListing::identify): it is
+// copied as it is.
+struct Identity {
+  std::string_view text;
+};
+std::size_t mostRoom(Identity identity) { return 1 + identity.text.size(); }
+char* put(char* out, Identity identity) {
+  std::memcpy(out, identity.text.data(), identity.text.size());
+  return out + identity.text.size();
+}
 // Copied whole, with a size known at compile time: a few moves, no call.
 std::size_t mostRoom(const FolderDigits&) { return 1 + kMostDigits; }
 char* put(char* out, const FolderDigits& number) {
@@ -325,7 +334,7 @@ void Journal::write(std::uint64_t folder, std::string_view identity, std::string
     folderDigits_.size = std::size_t(put(folderDigits_.digits.data(), folder) - folderDigits_.digits.data());
     digitsFolder_ = folder;
   }
-  lastRecord_ = appendLine(*file_, 'R', folderDigits_, identity, oldName, newName);
+  lastRecord_ = appendLine(*file_, 'R', folderDigits_, Identity{identity}, oldName, newName);
   ++records_;
 }
 

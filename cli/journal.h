@@ -5,12 +5,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "rename/decimal.h"
 #include "rename/file_system.h"
 
 namespace rescase::cli {
@@ -101,7 +101,7 @@ std::string journalFolder();
 // after them: a copy of the whole array into the journal leaves zeros where
 // a line ends before it does, as the file holds after its last line.
 struct FolderDigits {
-  std::array<char, std::numeric_limits<std::uint64_t>::digits10 + 1> digits{};
+  std::array<char, kMostDecimalBytes> digits{};
   std::size_t size = 0;
 };
 

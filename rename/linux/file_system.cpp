@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "rename/decimal.h"
 #include "rename/file_system.h"
 #include "rename/two_step_rename.h"
 
@@ -510,21 +511,22 @@ class InodeIdentity {
  public:
   explicit InodeIdentity(dev_t device) {
     text_[0] = 'i';
-    char* end = std::to_chars(text_ + 1, text_ + 1 + kMostDigits, std::uint64_t(device)).ptr;
+    char* end = writeDecimal(std::uint64_t(device), text_ + 1);
     *end++ = ':';
     deviceSize_ = end - text_;
   }
 
   // Written at `out`, which has room for the longest: the device's part is
   // copied whole, in a few moves, and the inode number's digits after it.
+  // What lies beyond the identity's end is zeros, as the journal needs of
+  // what it writes in its file.
   char* write(ino_t inode, char* out) const {
     std::memcpy(out, text_, sizeof text_);
-    char* const digits = out + deviceSize_;
-    return std::to_chars(digits, digits + kMostDigits, std::uint64_t(inode)).ptr;
+    return writeDecimal(std::uint64_t(inode), out + deviceSize_);
   }
 
  private:
-  char text_[2 + 2 * kMostDigits];
+  char text_[2 + 2 * kMostDecimalBytes] = {};
   std::ptrdiff_t deviceSize_;
 };
 

@@ -45,7 +45,8 @@ TEST(JournalLines, GiveBackEveryFolderAndFieldAsWrittenAndNothingWithdrawn) {
       const std::uint64_t folder = journal.writeFolder(root, name + ".d");
       journal.write(folder, "withdrawn", "Gone", "gone");
       journal.withdraw();
-      const std::string identity = "i" + std::to_string(i) + ":" + name;
+      // An identity holds nothing to escape, as every layer's does.
+      const std::string identity = "f" + std::to_string(i) + ":" + std::to_string(name.size()) + ".5";
       journal.write(folder, identity, name, "new " + name);
       written.push_back({folder, identity, name, "new " + name});
       folders.push_back(chosen(scratch) + name + ".d" + kSeparator);
