@@ -241,7 +241,9 @@ class JournalingListing final : public FolderListing {
     // into the journal.
     char identity[kMostIdentityBytes];
     const std::string_view identityText(identity, std::size_t(real_->writeIdentity(entry, identity) - identity));
-    const std::optional<ParkedName> parked = parseTemporaryName(entry.name);
+    // Only a name that begins with a dot can be a temporary one.
+    const std::optional<ParkedName> parked =
+        entry.name.starts_with('.') ? parseTemporaryName(entry.name) : std::nullopt;
     const std::string_view oldName =
         parked && parked->form == ParkedName::Form::Named ? parked->oldName : std::string_view(entry.name);
     // A recovered entry back under its old name has nothing to undo.
@@ -287,17 +289,14 @@ class JournalingListing final : public FolderListing {
 // end of the file, rounded down, and to hold the room and as much again as
 // the file holds after it, from 64 KiB (some 1,300 records: what most runs
 // write, so that they reserve no more) up to a quarter of a megabyte.
-char* SharedFile::room(std::size_t size) {
+void SharedFile::moveView(std::size_t size) {
   constexpr std::size_t kMostAhead = 4 * kViewAlignment;
-  if (view_ == nullptr || length_ + size > viewEnd_) {
-    const std::size_t ahead = std::clamp(length_, kViewAlignment, kMostAhead);
-    const std::size_t offset = length_ / kViewAlignment * kViewAlignment;
-    const std::size_t end = (length_ + size + ahead) / kViewAlignment * kViewAlignment;
-    view_ = map(offset, end);
-    viewOffset_ = offset;
-    viewEnd_ = end;
-  }
-  return view_ + (length_ - viewOffset_);
+  const std::size_t ahead = std::clamp(length_, kViewAlignment, kMostAhead);
+  const std::size_t offset = length_ / kViewAlignment * kViewAlignment;
+  const std::size_t end = (length_ + size + ahead) / kViewAlignment * kViewAlignment;
+  view_ = map(offset, end);
+  viewOffset_ = offset;
+  viewEnd_ = end;
 }
 
 // Zeros, as the room after the end has: a reader stops at the first. What

@@ -65,7 +65,10 @@ class SharedFile {
   // first, to write a line straight into the mapping; commit() appends what
   // was written there. Until then a reader takes it for a line cut off by a
   // killed run. Throws std::system_error (a full disk) with nothing written.
-  char* room(std::size_t size);
+  char* room(std::size_t size) {
+    if (view_ == nullptr || length_ + size > viewEnd_) moveView(size);
+    return view_ + (length_ - viewOffset_);
+  }
   void commit(std::size_t size) { length_ += size; }
   // Takes the last `size` bytes that were appended out again, no more than
   // one room held.
@@ -86,6 +89,9 @@ class SharedFile {
   virtual void close(std::size_t length) = 0;
 
  private:
+  // Maps a view that holds `size` bytes after what was appended.
+  void moveView(std::size_t size);
+
   char* view_ = nullptr;
   // The view's place in the file, and the length of what was appended.
   std::size_t viewOffset_ = 0, viewEnd_ = 0, length_ = 0;
