@@ -1,7 +1,7 @@
 #pragma once
 // A number's decimal digits, written eight at a time: a journal writes an
 // inode number for every rename, where std::to_chars's two digits a step
-// cost a third of the record.
+// cost a fifth of the record.
 
 #include <bit>
 #include <cstddef>
@@ -64,7 +64,8 @@ inline char* writeDecimal(std::uint64_t value, char* out) {
   using namespace decimal_detail;
   constexpr std::uint64_t kEight = 100000000;
   if (value < kEight) return writeShort(std::uint32_t(value), out);
-  if (value < kEight * kEight) return writeEight(std::uint32_t(value % kEight), writeShort(std::uint32_t(value / kEight), out));
+  if (value < kEight * kEight)
+    return writeEight(std::uint32_t(value % kEight), writeShort(std::uint32_t(value / kEight), out));
   out = writeShort(std::uint32_t(value / (kEight * kEight)), out);
   return writeEight(std::uint32_t(value % kEight), writeEight(std::uint32_t(value / kEight % kEight), out));
 }

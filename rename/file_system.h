@@ -158,7 +158,8 @@ class FolderListing {
   // What tells the entry apart from every other one and stays the same when
   // it is renamed, as a text to compare, of letters, digits and punctuation
   // without a backslash (so nothing that a journal escapes); empty when no
-  // entry has that name (any more). An entry named by hand (no serial) is looked up by its name.
+  // entry has that name (any more). An entry named by hand (no serial) is
+  // looked up by its name.
   // Throws std::system_error for faults that are not an entry's absence.
   virtual std::string identify(const Entry& entry) = 0;
 

@@ -32,7 +32,8 @@ TEST(Decimal, WritesWhatToCharsWritesAndOnlyZerosAfterIt) {
   for (const std::uint64_t number : numbersToWrite()) {
     SCOPED_TRACE(number);
     char expected[kMostDecimalBytes];
-    const std::string_view expectedText(expected, std::size_t(std::to_chars(expected, expected + sizeof expected, number).ptr - expected));
+    const char* const expectedEnd = std::to_chars(expected, expected + sizeof expected, number).ptr;
+    const std::string_view expectedText(expected, std::size_t(expectedEnd - expected));
     std::array<char, kMostDecimalBytes + 1> room;
     room.fill('x');
     char* const end = writeDecimal(number, room.data());
