@@ -241,9 +241,7 @@ class JournalingListing final : public FolderListing {
     // into the journal.
     char identity[kMostIdentityBytes];
     const std::string_view identityText(identity, std::size_t(real_->writeIdentity(entry, identity) - identity));
-    // Only a name that begins with a dot can be a temporary one.
-    const std::optional<ParkedName> parked =
-        entry.name.starts_with('.') ? parseTemporaryName(entry.name) : std::nullopt;
+    const std::optional<ParkedName> parked = parseTemporaryName(entry.name);
     const std::string_view oldName =
         parked && parked->form == ParkedName::Form::Named ? parked->oldName : std::string_view(entry.name);
     // A recovered entry back under its old name has nothing to undo.

@@ -31,7 +31,7 @@ Parking parkingFor(std::string_view oldName, std::uint64_t tag) {
   return {std::move(name), std::string(oldName)};
 }
 
-std::optional<ParkedName> parseTemporaryName(std::string_view name) {
+std::optional<ParkedName> parseDottedName(std::string_view name) {
   if (!name.starts_with(kPrefix)) return std::nullopt;
   std::string_view rest = name.substr(kPrefix.size());
   if (rest.size() < kHexDigits || !isHex(rest.substr(0, kHexDigits))) return std::nullopt;

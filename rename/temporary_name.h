@@ -45,10 +45,17 @@ struct ParkedName {
   std::string_view oldName;  // for Named
 };
 
+// parseTemporaryName for a name that begins with a dot.
+std::optional<ParkedName> parseDottedName(std::string_view name);
+
 // What `name` says when parkingFor could have made it; nullopt for any other
 // name, including one that only looks alike: the tag not 16 lower-case
 // hexadecimal digits, an old name that is empty, not valid UTF-8 or without
-// a capital (the walk renames no such name).
-std::optional<ParkedName> parseTemporaryName(std::string_view name);
+// a capital (the walk renames no such name). Every temporary name begins
+// with a dot, so one look, without a call, settles nearly every name.
+inline std::optional<ParkedName> parseTemporaryName(std::string_view name) {
+  if (!name.starts_with('.')) return std::nullopt;
+  return parseDottedName(name);
+}
 
 }  // namespace rescase

@@ -260,12 +260,8 @@ class Walk {
   // leaves the entry's name.
   std::string_view lowerCaseEntry(FolderListing& listing, const Entry& entry, bool capitals,
                                   const std::string& folderText) {
-    // Only a name that begins with a dot can be a temporary one: one look
-    // spares nearly every name the call that parses it.
-    if (entry.name.starts_with('.'))
-      if (const std::optional<ParkedName> parked = parseTemporaryName(entry.name)) {
-        return keep(recoverEntry(listing, entry, folderText, *parked), entry);
-      }
+    if (const std::optional<ParkedName> parked = parseTemporaryName(entry.name))
+      return keep(recoverEntry(listing, entry, folderText, *parked), entry);
     if (!capitals) return entry.name;
     if (!isValidUtf8(entry.name)) {
       refuse(folderText + entry.name, RefusalReason::NotValidText, {});

@@ -517,9 +517,8 @@ class InodeIdentity {
   }
 
   // Written at `out`, which has room for the longest: the device's part is
-  // copied whole, in a few moves, and the inode number's digits after it.
-  // What lies beyond the identity's end is zeros, as the journal needs of
-  // what it writes in its file.
+  // copied whole, in a few moves (its room zeroed, so that the copy moves no
+  // unset bytes), and the inode number's digits after it.
   char* write(ino_t inode, char* out) const {
     std::memcpy(out, text_, sizeof text_);
     return writeDecimal(std::uint64_t(inode), out + deviceSize_);
