@@ -37,6 +37,7 @@ class Tool:
 @dataclasses.dataclass
 class Run:
     seconds: float
+    cpu_seconds: float  # user and system, GNU time's own included
     peak_kib: int
 
 
@@ -71,22 +72,26 @@ def measure(tool, root):
     with tempfile.NamedTemporaryFile() as peak, tempfile.TemporaryFile() as errors:
         argv = ["/usr/bin/time", "-f", "%M", "-o", peak.name] + tool.argv + [root]
         start = time.perf_counter()
-        status = subprocess.run(argv, stdout=subprocess.PIPE if tool.self_timed else subprocess.DEVNULL,
-                                stderr=errors, env={**os.environ, **tool.env})
+        process = subprocess.Popen(argv, stdout=subprocess.PIPE if tool.self_timed else subprocess.DEVNULL,
+                                   stderr=errors, env={**os.environ, **tool.env})
+        # wait4, for the CPU time of GNU time and the tool it waited for.
+        _, status, usage = os.wait4(process.pid, 0)
         seconds = time.perf_counter() - start
-        if status.returncode != 0:
+        process.returncode = os.waitstatus_to_exitcode(status)
+        if process.returncode != 0:
             errors.seek(0)
-            sys.exit(f"{tool.name} failed with status {status.returncode} on {root}:\n"
+            sys.exit(f"{tool.name} failed with status {process.returncode} on {root}:\n"
                      f"{errors.read().decode(errors='replace')[:2000]}")
         if tool.self_timed:
-            seconds = float(status.stdout.split()[-1])
+            seconds = float(process.stdout.read().split()[-1])
+            process.stdout.close()
         # A journal for each run would fill the disk at a million entries;
         # the folder stays, as a user's does from one run to the next.
         if "XDG_STATE_HOME" in tool.env:
             journals = os.path.join(tool.env["XDG_STATE_HOME"], "rescase")
             for name in os.listdir(journals) if os.path.isdir(journals) else []:
                 os.remove(os.path.join(journals, name))
-        return Run(seconds, int(peak.read().split()[-1]))
+        return Run(seconds, usage.ru_utime + usage.ru_stime, int(peak.read().split()[-1]))
 
 
 def fresh_tree(generator, root, entries, on_disk):
@@ -142,6 +147,15 @@ def size_label(entries):
     return str(entries)
 
 
+def cpu_cell(tool, runs, floor_runs):
+    if tool.name == "floor":
+        return f"{statistics.median(run.cpu_seconds for run in runs):.3f} s"
+    if tool.self_timed:
+        return "–"  # its CPU time holds Qt's start and the chooser, which its time leaves out
+    ratio = statistics.median(run.cpu_seconds / floor.cpu_seconds for run, floor in zip(runs, floor_runs))
+    return f"{ratio:.2f}×"
+
+
 def time_cell(name, runs, floor_runs):
     median = statistics.median(run.seconds for run in runs)
     if name == "floor":
@@ -163,6 +177,16 @@ def markdown(tool_list, results, sizes, filesystems, runs, machine):
     for tool in tool_list:
         cells = [time_cell(tool.name, results[column][tool.name], results[column]["floor"])
                  for column in columns]
+        lines.append(f"| {tool.name} | " + " | ".join(cells) + " |")
+    lines += ["",
+              "CPU time (user and system) of the floor, and each tool's as the median of each run's ratio to "
+              "the floor's in the same round: what the tool asks of the machine, without the time it waits "
+              "while the machine runs others.",
+              "",
+              "| " + " | ".join(header) + " |",
+              "|" + "---|" * len(header)]
+    for tool in tool_list:
+        cells = [cpu_cell(tool, results[column][tool.name], results[column]["floor"]) for column in columns]
         lines.append(f"| {tool.name} | " + " | ".join(cells) + " |")
     lines += ["",
               "Peak resident memory (largest of all runs on both file systems):",
@@ -195,6 +219,8 @@ def main():
     parser.add_argument("--build", required=True, help="the CMake build folder")
     parser.add_argument("--sizes", default="10000,100000", help="entries per tree, comma-separated")
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--tools", help="the tools to time beside the floor, by their names in the table, "
+                        "comma-separated: more rounds of a few in the same time")
     parser.add_argument("--tmpfs-dir", default="/dev/shm")
     parser.add_argument("--disk-dir", default="/var/tmp")
     parser.add_argument("--output", help="the Markdown file to write; standard output when not given")
@@ -206,6 +232,13 @@ def main():
     # The journals on the disk, where a user's state folder is.
     state = tempfile.mkdtemp(prefix="rescase-bench-state-", dir=args.disk_dir)
     tool_list = tools(args.build, settings, state)
+    if args.tools:
+        wanted = args.tools.split(",")
+        unknown = set(wanted) - {tool.name for tool in tool_list}
+        if unknown:
+            sys.exit(f"no such tool: {', '.join(sorted(unknown))} (the tools: "
+                     f"{', '.join(tool.name for tool in tool_list[1:])})")
+        tool_list = [tool for tool in tool_list if tool.name == "floor" or tool.name in wanted]
     filesystems = [("tmpfs", args.tmpfs_dir), ("disk", args.disk_dir)]
     machine = machine_facts(args.disk_dir)
 
