@@ -147,21 +147,28 @@ def size_label(entries):
     return str(entries)
 
 
+def median_ratio(figure, runs, floor_runs):
+    """The median of each round's ratio of `figure` to the floor's."""
+    return statistics.median(figure(run) / figure(floor) for run, floor in zip(runs, floor_runs))
+
+
 def cpu_cell(tool, runs, floor_runs):
+    def cpu(run):
+        return run.cpu_seconds
     if tool.name == "floor":
-        return f"{statistics.median(run.cpu_seconds for run in runs):.3f} s"
+        return f"{statistics.median(map(cpu, runs)):.3f} s"
     if tool.self_timed:
         return "–"  # its CPU time holds Qt's start and the chooser, which its time leaves out
-    ratio = statistics.median(run.cpu_seconds / floor.cpu_seconds for run, floor in zip(runs, floor_runs))
-    return f"{ratio:.2f}×"
+    return f"{median_ratio(cpu, runs, floor_runs):.2f}×"
 
 
 def time_cell(name, runs, floor_runs):
-    median = statistics.median(run.seconds for run in runs)
+    def wall(run):
+        return run.seconds
+    median = statistics.median(map(wall, runs))
     if name == "floor":
         return f"{median:.3f} s"
-    ratio = statistics.median(run.seconds / floor.seconds for run, floor in zip(runs, floor_runs))
-    return f"{median:.3f} s · {ratio:.2f}×"
+    return f"{median:.3f} s · {median_ratio(wall, runs, floor_runs):.2f}×"
 
 
 def markdown(tool_list, results, sizes, filesystems, runs, machine):
