@@ -23,6 +23,7 @@ class DryRunListing final : public FolderListing {
 
   const Entry* next() override { return walked_->next(); }
   bool isFolder(const Entry& entry) override { return walked_->isFolder(entry); }
+  FolderListing& entrySource() override { return walked_->entrySource(); }
 
   OpenedFolder openFolder(const Entry& entry) override {
     OpenedFolder walked = walked_->openFolder(entry);

@@ -218,6 +218,7 @@ class JournalingListing final : public FolderListing {
 
   const Entry* next() override { return real_->next(); }
   bool isFolder(const Entry& entry) override { return real_->isFolder(entry); }
+  FolderListing& entrySource() override { return real_->entrySource(); }
   bool holdsFile(const Entry& folder, std::string_view name) override { return real_->holdsFile(folder, name); }
   std::string identify(const Entry& entry) override { return real_->identify(entry); }
   char* writeIdentity(const Entry& entry, char* out) override { return real_->writeIdentity(entry, out); }

@@ -176,6 +176,12 @@ class FolderListing {
     if (identity.size() > kMostIdentityBytes) throw std::logic_error("BUG: an identity longer than kMostIdentityBytes");
     return std::copy(identity.begin(), identity.end(), out);
   }
+
+  // The listing whose next() and isFolder() this one's are: itself, or the
+  // one that a listing which only changes what is done with the entries
+  // passes those two on to. A walk asks that one for each entry, and this
+  // one for everything else, without a call in between for every entry.
+  virtual FolderListing& entrySource() { return *this; }
 };
 
 class FileSystem {

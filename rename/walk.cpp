@@ -78,6 +78,7 @@ class Walk {
   // One open folder: from opening its listing to closing it.
   struct Level {
     std::unique_ptr<FolderListing> listing;
+    FolderListing* entrySource;  // listing->entrySource()
     // folderText_ up to here is this folder's text.
     std::size_t textLength = 0;
     // A listing can yield an entry again after it was renamed, under its
@@ -100,7 +101,8 @@ class Walk {
       if (opened.problem == OpenedFolder::Problem::CannotList) return std::move(opened.error);
       return std::nullopt;  // nothing there, or a file: nothing to convert
     }
-    levels_.push_back({std::move(opened.listing), folderText_.size(), takeNameSet(), nullptr});
+    FolderListing& entrySource = opened.listing->entrySource();
+    levels_.push_back({std::move(opened.listing), &entrySource, folderText_.size(), takeNameSet(), nullptr});
     return std::nullopt;
   }
 
@@ -109,8 +111,9 @@ class Walk {
   bool convertEntries() {
     Level& level = levels_.back();
     FolderListing& listing = *level.listing;
+    FolderListing& entrySource = *level.entrySource;
     while (!summary_.stopped) {
-      const Entry* entry = listing.next();
+      const Entry* entry = entrySource.next();
       if (!entry) break;
       if (level.givenNames.contains(entry->name)) continue;
       listener_.EntryListed();
@@ -119,7 +122,7 @@ class Walk {
         break;
       }
       if (isDotEntry(entry->name)) continue;
-      if (listing.isFolder(*entry)) {
+      if (entrySource.isFolder(*entry)) {
         if (isRepositoryMetadata(listing, *entry)) {
           listener_.FolderSkipped(folderText_ + entry->name, SkipReason::RepositoryMetadata);
           listener_.EntryFinished(folderText_, entry->name, Entry::Kind::Folder);
