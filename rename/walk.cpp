@@ -78,7 +78,6 @@ class Walk {
   // One open folder: from opening its listing to closing it.
   struct Level {
     std::unique_ptr<FolderListing> listing;
-    FolderListing* entrySource;  // listing->entrySource()
     // folderText_ up to here is this folder's text.
     std::size_t textLength = 0;
     // A listing can yield an entry again after it was renamed, under its
@@ -101,8 +100,7 @@ class Walk {
       if (opened.problem == OpenedFolder::Problem::CannotList) return std::move(opened.error);
       return std::nullopt;  // nothing there, or a file: nothing to convert
     }
-    FolderListing& entrySource = opened.listing->entrySource();
-    levels_.push_back({std::move(opened.listing), &entrySource, folderText_.size(), takeNameSet(), nullptr});
+    levels_.push_back({std::move(opened.listing), folderText_.size(), takeNameSet(), nullptr});
     return std::nullopt;
   }
 
@@ -111,7 +109,8 @@ class Walk {
   bool convertEntries() {
     Level& level = levels_.back();
     FolderListing& listing = *level.listing;
-    FolderListing& entrySource = *level.entrySource;
+    // Asked once each time the level is taken up again, not for each entry.
+    FolderListing& entrySource = listing.entrySource();
     while (!summary_.stopped) {
       const Entry* entry = entrySource.next();
       if (!entry) break;
