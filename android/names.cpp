@@ -254,8 +254,12 @@ std::optional<SkipReason> AndroidNameCheck::ReasonToKeepName(std::string_view fo
 }
 
 // Outside the roots: whether `name` is one that a build finds by its spelling.
+// The names' lengths are known when it is compiled, so that a name of
+// another length, nearly every one, costs no call to compare.
 std::optional<SkipReason> AndroidNameCheck::buildFileReason(std::string_view name) const {
-  for (std::string_view buildFile : {"AndroidManifest.xml", "CMakeLists.txt", "Android.mk", "Application.mk"})
+  static constexpr std::string_view kBuildFiles[] = {"AndroidManifest.xml", "CMakeLists.txt", "Android.mk",
+                                                     "Application.mk"};
+  for (std::string_view buildFile : kBuildFiles)
     if (name == buildFile) return SkipReason::BuildFile;
   // A temporary name of a cut-short rename is no source: the walk recovers it.
   if (name.ends_with(".java") && !parseTemporaryName(name)) return SkipReason::BuildFile;

@@ -242,11 +242,15 @@ class JournalingListing final : public FolderListing {
     // into the journal.
     char identity[kMostIdentityBytes];
     const std::string_view identityText(identity, std::size_t(real_->writeIdentity(entry, identity) - identity));
-    const std::optional<ParkedName> parked = parseTemporaryName(entry.name);
-    const std::string_view oldName =
-        parked && parked->form == ParkedName::Form::Named ? parked->oldName : std::string_view(entry.name);
-    // A recovered entry back under its old name has nothing to undo.
-    if (oldName == newName) return real_->rename(entry, newName);
+    std::string_view oldName = entry.name;
+    // A recovered entry back under its old name has nothing to undo. Only a
+    // temporary name can be renamed to its old name: no other rename is
+    // asked to keep the name it has.
+    if (const std::optional<ParkedName> parked = parseTemporaryName(entry.name);
+        parked && parked->form == ParkedName::Form::Named) {
+      oldName = parked->oldName;
+      if (oldName == newName) return real_->rename(entry, newName);
+    }
     journal_.write(folderNumber(), identityText, oldName, newName);
     return renameWritten(entry, newName);
   }
