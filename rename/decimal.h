@@ -64,6 +64,15 @@ inline char* writeDecimal(std::uint64_t value, char* out) {
   using namespace decimal_detail;
   constexpr std::uint64_t kEight = 100000000;
   if (value < kEight) return writeShort(std::uint32_t(value), out);
+  // Nine or ten digits, as the inode numbers of tmpfs have: the first one
+  // or two from a pair, without counting them.
+  if (value < kEight * 100) {
+    const std::uint32_t high = std::uint32_t(value / kEight);
+    const bool oneFirst = high < 10;
+    const std::uint16_t pair = std::uint16_t(('0' + high % 10) << 8 | ('0' + high / 10)) >> (8 * oneFirst);
+    std::memcpy(out, &pair, 2);
+    return writeEight(std::uint32_t(value - high * kEight), out + 2 - oneFirst);
+  }
   if (value < kEight * kEight)
     return writeEight(std::uint32_t(value % kEight), writeShort(std::uint32_t(value / kEight), out));
   out = writeShort(std::uint32_t(value / (kEight * kEight)), out);

@@ -23,12 +23,13 @@ std::string journalIn(const TempFolder& scratch) { return test::utf8Text(scratch
 std::string chosen(const TempFolder& scratch) { return test::utf8Text(scratch.path() / "Res") + kSeparator; }
 
 // The separators where the writer treats a field apart: a field shorter
-// than eight bytes, one only in the first eight, one only in the last
-// eight, one at the eighth byte, and several in a row; and other control
-// bytes, which the writer's quick test takes for separators, kept as they are.
+// than eight bytes, one only in the first eight (of a field of two words
+// and of a longer one), one only in the last eight, one at the eighth byte,
+// and several in a row; and other control bytes, which the writer's quick
+// test takes for separators, kept as they are.
 const std::vector<std::string> kNames = {
-    "A", "\t", "\\", "B\n", "Tab\tAnd\\Slash.PNG", "Eight_By", "Seven\t8", "Values-HDPI\t", "Drawable\\X",
-    "\\\\\t\n\n\\", "Icon_Big.PNG", "Strings_Xml\n_Big_Icon_Name.PNG", "Bell\a\x01\vIn_Name.WAV",
+    "A", "\t", "\\", "B\n", "Tab\tAnd\\Slash.PNG", "Icon\t_Big.PNG", "Eight_By", "Seven\t8", "Values-HDPI\t",
+    "Drawable\\X", "\\\\\t\n\n\\", "Icon_Big.PNG", "Strings_Xml\n_Big_Icon_Name.PNG", "Bell\a\x01\vIn_Name.WAV",
 };
 
 TEST(JournalLines, GiveBackEveryFolderAndFieldAsWrittenAndNothingWithdrawn) {
