@@ -42,7 +42,8 @@ done
 dpkg -x "$deb" "$work/root"
 "$work/root/usr/bin/rescase-cli" --version | grep -q "$version" || { echo "rescase-cli --version from the package failed"; exit 1; }
 
-# Nothing that lintian shows by default: no error, no warning.
-tags=$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v '^running with root privileges' || true)
+# Nothing that lintian shows by default: no error, no warning. Its own
+# temporary files, which it leaves behind, go to the scratch folder.
+tags=$(TMPDIR="$work" lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v '^running with root privileges' || true)
 [ -z "$tags" ] || { echo "lintian: $tags"; exit 1; }
 echo "package $deb: contents, dependencies, rescase-cli --version and lintian all pass"

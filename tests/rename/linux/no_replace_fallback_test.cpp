@@ -158,6 +158,8 @@ TEST(Renameat2RefusedCli, ReportsTheNamesTakenAndExitsWithOne) {
   touch(res / "icon.png", "lower");
   touch(res / "Drawable" / "Logo.PNG", "logo");
   fs::create_directory(res / "drawable");
+  // Made here, not in the child, which ends without removing it.
+  test::journalStateFolder();
 
   const ChildReport child = runWithCallsRefused({{__NR_renameat2, ENOSYS}}, [&] {
     const test::CliRun run = test::runCli({res.string()});
