@@ -83,18 +83,6 @@ char* put(char* out, std::string_view text) {
   constexpr std::size_t kWord = sizeof(std::uint64_t);
   if (text.size() < kWord) return putEscaped(out, text);
   std::uint64_t word;
-  // Most names take one or two words: both are loaded and tested at once,
-  // without the loop.
-  if (text.size() <= 2 * kWord) {
-    const std::size_t last = text.size() - kWord;
-    std::uint64_t lastWord;
-    std::memcpy(&word, text.data(), kWord);
-    std::memcpy(&lastWord, text.data() + last, kWord);
-    if (holdsEscaped(word) || holdsEscaped(lastWord)) return putEscaped(out, text);
-    std::memcpy(out, &word, kWord);
-    std::memcpy(out + last, &lastWord, kWord);
-    return out + text.size();
-  }
   for (std::size_t i = 0; i + kWord < text.size(); i += kWord) {
     std::memcpy(&word, text.data() + i, kWord);
     if (holdsEscaped(word)) return putEscaped(out + i, text.substr(i));
