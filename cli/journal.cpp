@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "rename/decimal.h"
+#include "rename/lower_case.h"
 #include "rename/temporary_name.h"
 
 namespace rescase::cli {
@@ -35,8 +36,10 @@ std::string textOf(const fs::path& path) {
 // A journal is lines of fields between tabs: "F", a folder's number, the
 // number of the folder it is in and its name (for the chosen folder 0 and
 // its absolute text); and "R", the number of the record's folder, the
-// entry's identity, its old and its new name. A name may hold a tab, a line
-// end or a backslash, so those are escaped.
+// entry's identity, its old and its new name, the new one left empty where
+// it is the old one's lower-case form, as nearly every run's is: a record
+// that is a third shorter costs a run a third less of the journal's file.
+// A name may hold a tab, a line end or a backslash, so those are escaped.
 constexpr std::size_t kMostDigits = std::tuple_size_v<decltype(FolderDigits::digits)>;
 
 // Whether a word of eight bytes holds a byte to escape: a byte below 11
@@ -336,7 +339,8 @@ void Journal::write(std::uint64_t folder, std::string_view identity, std::string
     folderDigits_.size = std::size_t(put(folderDigits_.digits.data(), folder) - folderDigits_.digits.data());
     digitsFolder_ = folder;
   }
-  lastRecord_ = appendLine(*file_, 'R', folderDigits_, Identity{identity}, oldName, newName);
+  const std::string_view writtenNewName = isLowerCaseFormOf(newName, oldName) ? std::string_view() : newName;
+  lastRecord_ = appendLine(*file_, 'R', folderDigits_, Identity{identity}, oldName, writtenNewName);
   ++records_;
 }
 
@@ -404,7 +408,9 @@ JournalContents readJournal(const std::string& path) {
       JournalRecord& record = contents.records.emplace_back();
       std::string* const fields[] = {&number, &record.identity, &record.oldName, &record.newName};
       whole = splitFields(fieldsText.substr(2), fields) && (record.folder = folderOf(number)) != 0 &&
-              !record.oldName.empty() && !record.newName.empty();
+              !record.oldName.empty();
+      if (whole && record.newName.empty()) assignLowerCaseForm(record.oldName, record.newName);
+      whole = whole && record.newName != record.oldName;
     }
     if (!whole) throw std::runtime_error("line " + std::to_string(line) + " is damaged");
   }

@@ -85,6 +85,27 @@ void writeLowerCaseForm(std::basic_string_view<Char> name, Char* lowered) {
   for (std::size_t i = 0; i < name.size(); ++i) lowered[i] = lowerCase(name[i]);
 }
 
+// Whether `lowered` is the lower-case form of `name`, without making it:
+// word for word as writeLowerCaseForm writes it.
+template <class Char>
+bool isLowerCaseFormOf(std::basic_string_view<Char> lowered, std::basic_string_view<Char> name) {
+  if (lowered.size() != name.size()) return false;
+  if constexpr (sizeof(Char) == 1) {
+    if (name.size() >= 8) {
+      const auto sameWordAt = [&](std::size_t at) {
+        const std::uint64_t bytes = word::load(name.data() + at);
+        return (bytes | (word::capitals(bytes) >> 2)) == word::load(lowered.data() + at);
+      };
+      for (std::size_t at = 0; at + 8 < name.size(); at += 8)
+        if (!sameWordAt(at)) return false;
+      return sameWordAt(name.size() - 8);
+    }
+  }
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (lowered[i] != lowerCase(name[i])) return false;
+  return true;
+}
+
 // Into `lowered`, so that a caller that lowers name after name reuses its
 // room; `name` does not lie in it.
 template <class Char>
@@ -115,6 +136,9 @@ inline void assignLowerCaseForm(std::string_view name, std::string& lowered) {
   assignLowerCaseForm<char>(name, lowered);
 }
 inline bool equalsIgnoringCase(std::string_view a, std::string_view b) { return equalsIgnoringCase<char>(a, b); }
+inline bool isLowerCaseFormOf(std::string_view lowered, std::string_view name) {
+  return isLowerCaseFormOf<char>(lowered, name);
+}
 
 // One character decoded from the front of a UTF-8 text.
 struct Utf8Character {

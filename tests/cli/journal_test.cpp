@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "rename/lower_case.h"
 #include "tests/support/temp_tree.h"
 
 namespace rescase::cli {
@@ -48,8 +49,10 @@ TEST(JournalLines, GiveBackEveryFolderAndFieldAsWrittenAndNothingWithdrawn) {
       journal.withdraw();
       // An identity holds nothing to escape, as every layer's does.
       const std::string identity = "f" + std::to_string(i) + ":" + std::to_string(name.size()) + ".5";
-      journal.write(folder, identity, name, "new " + name);
-      written.push_back({folder, identity, name, "new " + name});
+      // The lower-case form, which a record leaves out, and any other name.
+      const std::string newName = i % 2 == 0 && hasCapitals(name) ? lowerCaseForm(name) : "new " + name;
+      journal.write(folder, identity, name, newName);
+      written.push_back({folder, identity, name, newName});
       folders.push_back(chosen(scratch) + name + ".d" + kSeparator);
     }
   }
@@ -106,7 +109,7 @@ TEST(JournalLines, LeaveOnlyZerosAfterTheLastLineUntilTheJournalIsFinished) {
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
-  const std::size_t end = bytes.rfind("\tA\ta\n") + 5;
+  const std::size_t end = bytes.rfind("\tA\t\n") + 4;
   EXPECT_EQ(bytes.substr(end).find_first_not_of('\0'), std::string::npos) << "after " << bytes.substr(0, end);
 }
 

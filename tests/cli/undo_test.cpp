@@ -293,11 +293,12 @@ TEST(UndoJournal, OneThatFillsItsVolumeStopsTheRenamesAndHoldsEachOneMade) {
   if (!small.skipReason().empty()) {
     RESCASE_SKIP_UNLESS_REQUIRED(small.skipReason());
   }
-  // Some 400 bytes a record, so that the journal fills the volume at about
-  // 1,300 records.
-  constexpr int kFiles = 2000;
+  // Names of 255 bytes, some 280 bytes a record (a new name that is the old
+  // one's lower-case form is not written), so that the journal fills the
+  // volume at about 1,900 records.
+  constexpr int kFiles = 3000;
   const fs::path res = temp / "Res";
-  for (int i = 0; i < kFiles; ++i) touch(res / ("F" + std::to_string(10000 + i) + std::string(190, 'X')), "");
+  for (int i = 0; i < kFiles; ++i) touch(res / ("F" + std::to_string(10000 + i) + std::string(249, 'X')), "");
   const std::vector<std::string> before = treeListing(res);
   const std::string journal = (small.root() / "run.journal").string();
 

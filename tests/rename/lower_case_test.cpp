@@ -16,6 +16,8 @@ class LowerCaseForm : public testing::TestWithParam<NameCase> {};
 TEST_P(LowerCaseForm, ChangesOnlyTheLettersAToZ) {
   EXPECT_EQ(lowerCaseForm(GetParam().name), GetParam().lowered);
   EXPECT_EQ(hasCapitals(GetParam().name), GetParam().name != GetParam().lowered);
+  EXPECT_TRUE(isLowerCaseFormOf(GetParam().lowered, GetParam().name));
+  EXPECT_FALSE(isLowerCaseFormOf(GetParam().lowered + "x", GetParam().name));  // a length of its own
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, LowerCaseForm,
@@ -31,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(Names, LowerCaseForm,
 
 // Names are read eight bytes at a time, the last word overlapping the one
 // before, and names shorter than a word byte by byte: every byte value, at
-// every place in names of such lengths, against the plain rule.
+// every place in names of such lengths, against the plain rule, and the
+// test of a lowered name by the same words.
 TEST(LowerCaseForm, TreatsEveryByteAtEveryPlaceByThePlainRule) {
   for (std::size_t length : {1, 7, 8, 13, 16}) {
     for (std::size_t at = 0; at < length; ++at) {
@@ -45,6 +48,10 @@ TEST(LowerCaseForm, TreatsEveryByteAtEveryPlaceByThePlainRule) {
                                   std::to_string(length);
         ASSERT_EQ(lowerCaseForm(name), expected) << place;
         ASSERT_EQ(hasCapitals(name), value >= 'A' && value <= 'Z') << place;
+        ASSERT_TRUE(isLowerCaseFormOf(expected, name)) << place;
+        std::string wrong = expected;
+        wrong[at] = static_cast<char>(wrong[at] ^ 1);
+        ASSERT_FALSE(isLowerCaseFormOf(wrong, name)) << place;
       }
     }
   }
