@@ -1,4 +1,4 @@
-// The file-system layer on Linux, over openat, readdir and renameat2.
+// The file-system layer on Linux, over openat, getdents64 and renameat2.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -29,6 +29,7 @@
 
 #include "rename/decimal.h"
 #include "rename/file_system.h"
+#include "rename/linux/folder_stream.h"
 #include "rename/two_step_rename.h"
 
 namespace rescase {
@@ -574,18 +575,11 @@ OpenedFolder openListing(int at, const std::string& path, int flags, std::shared
 
 class LinuxListing final : public FolderListing {
  public:
-  LinuxListing(DIR* dir, std::shared_ptr<MountTypes> mountTypes) : dir_(dir), mountTypes_(std::move(mountTypes)) {}
-  LinuxListing(const LinuxListing&) = delete;
-  LinuxListing& operator=(const LinuxListing&) = delete;
-  ~LinuxListing() override { ::closedir(dir_); }
+  LinuxListing(int fd, std::shared_ptr<MountTypes> mountTypes) : stream_(fd), mountTypes_(std::move(mountTypes)) {}
 
   const Entry* next() override {
-    errno = 0;
-    const dirent* found = ::readdir(dir_);
-    if (found == nullptr) {
-      if (errno != 0) throwErrno(errno, "read folder listing");
-      return nullptr;
-    }
+    const dirent64* found = stream_.next();
+    if (found == nullptr) return nullptr;
     // Emptied and appended to, which for a name that fits the room is a copy
     // and a length, where assign's general replace costs twice that.
     entry_.name.clear();
@@ -598,23 +592,23 @@ class LinuxListing final : public FolderListing {
   bool isFolder(const Entry& entry) override {
     if (entry.kind != Entry::Kind::Unknown) return entry.kind == Entry::Kind::Folder;
     struct stat status;
-    if (::fstatat(::dirfd(dir_), entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (::fstatat(stream_.fd(), entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
     return S_ISDIR(status.st_mode);
   }
 
   OpenedFolder openFolder(const Entry& entry) override {
     // O_NOFOLLOW: the entry may have been replaced by a link since it was listed.
-    return openListing(::dirfd(dir_), entry.name, O_NOFOLLOW, mountTypes_);
+    return openListing(stream_.fd(), entry.name, O_NOFOLLOW, mountTypes_);
   }
 
   bool holdsFile(const Entry& folder, std::string_view name) override {
     const std::string path = folder.name + '/' + std::string(name);
     struct stat status;
-    return ::fstatat(::dirfd(dir_), path.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(status.st_mode);
+    return ::fstatat(stream_.fd(), path.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(status.st_mode);
   }
 
   RenameResult rename(const Entry& entry, std::string_view newName) override {
-    const int dir = ::dirfd(dir_);
+    const int dir = stream_.fd();
     FolderLock lock(dir);
     CallNames names;
     EntryRenames renames(dir, entry.name, names, lock);
@@ -632,7 +626,7 @@ class LinuxListing final : public FolderListing {
     // A name taken in this folder is a different entry's: the entry comes
     // from another folder.
     const std::string from = folder.name + '/' + std::string(name);
-    const int dir = ::dirfd(dir_);
+    const int dir = stream_.fd();
     FolderLock lock(dir);
     CallNames names;
     EntryRenames renames(dir, from, names, lock);
@@ -640,13 +634,13 @@ class LinuxListing final : public FolderListing {
   }
 
   bool removeEmptyFolder(const Entry& folder) override {
-    return ::unlinkat(::dirfd(dir_), folder.name.c_str(), AT_REMOVEDIR) == 0;
+    return ::unlinkat(stream_.fd(), folder.name.c_str(), AT_REMOVEDIR) == 0;
   }
 
   bool holdsLeftReservation(std::string_view name) override {
     mode_t type = 0;
     CallName callName;
-    return isLeftReservation(::dirfd(dir_), callName.of(name), type);
+    return isLeftReservation(stream_.fd(), callName.of(name), type);
   }
 
   // The volume and the inode number, where a rename keeps them; on FUSE,
@@ -662,7 +656,7 @@ class LinuxListing final : public FolderListing {
     Volume& volume = this->volume();
     if (entry.serial != 0 && volume.numbersAreInodes) return volume.identity.write(entry.serial, out);
     struct stat status;
-    if (::fstatat(::dirfd(dir_), entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::fstatat(stream_.fd(), entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno == ENOENT || errno == ENOTDIR) return out;
       throwErrno(errno, "stat " + entry.name);
     }
@@ -688,17 +682,17 @@ class LinuxListing final : public FolderListing {
  private:
   // Asked at the first identity, once per listing.
   Volume& volume() {
-    if (!volume_) volume_ = volumeOf(::dirfd(dir_), *mountTypes_);
+    if (!volume_) volume_ = volumeOf(stream_.fd(), *mountTypes_);
     return *volume_;
   }
 
   // Asked at the first name taken, once per listing.
   bool mayIgnoreCase() {
-    if (!mayIgnoreCase_) mayIgnoreCase_ = folderMayIgnoreCase(::dirfd(dir_));
+    if (!mayIgnoreCase_) mayIgnoreCase_ = folderMayIgnoreCase(stream_.fd());
     return *mayIgnoreCase_;
   }
 
-  DIR* dir_;
+  FolderStream stream_;
   std::shared_ptr<MountTypes> mountTypes_;  // of the walk
   Entry entry_;
   std::optional<bool> mayIgnoreCase_;
@@ -724,13 +718,7 @@ OpenedFolder openListing(int at, const std::string& path, int flags, std::shared
       default: return OpenedFolder::failed(OpenedFolder::Problem::CannotList, std::strerror(error));
     }
   }
-  DIR* dir = ::fdopendir(fd);
-  if (dir == nullptr) {
-    const int error = errno;
-    ::close(fd);
-    throwErrno(error, "list " + path);
-  }
-  return OpenedFolder::opened(std::make_unique<LinuxListing>(dir, std::move(mountTypes)));
+  return OpenedFolder::opened(std::make_unique<LinuxListing>(fd, std::move(mountTypes)));
 }
 
 class LinuxFileSystem final : public FileSystem {

@@ -66,10 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckFault{"OpenFails", "openat", "EIO", 1, false, false, "Input/output error"},
         CheckFault{"OpenOnAStaleShare", "openat", "ESTALE", 1, false, false, "Stale file handle"},
         CheckFault{"OutOfDescriptors", "openat", "EMFILE", 1, false, false, "Too many open files"},
-        // The listing's own look at the folder it opened.
-        CheckFault{"ListingCannotStart", "%fstat", "EIO", 1, false, false, "Input/output error"},
         // The two looks that tell whether the folder is the system's root.
-        CheckFault{"FolderCannotBeExamined", "%%stat", "ESTALE", 2, false, false, "Stale file handle"},
+        CheckFault{"FolderCannotBeExamined", "%%stat", "ESTALE", 1, false, false, "Stale file handle"},
         CheckFault{"RootCannotBeExamined", "%%stat", "EIO", 1, true, false, "Input/output error"},
         // A dry run reads the names of the folder in advance, from a second listing.
         CheckFault{"DryRunSecondOpenFails", "openat", "EIO", 2, false, true, "Input/output error"},
