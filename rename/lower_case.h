@@ -45,6 +45,10 @@ inline std::uint64_t capitals(std::uint64_t bytes) {
   return ((low + 0x3F * kOnes) ^ (low + 0x25 * kOnes)) & ~bytes & kTopBits;
 }
 
+// The word with each capital made small: a capital's top bit moved down
+// twice is 0x20, the bit that makes it small.
+inline std::uint64_t lowered(std::uint64_t bytes) { return bytes | (capitals(bytes) >> 2); }
+
 }  // namespace word
 
 // A name of eight bytes or more is read in words, the last one ending with
@@ -71,10 +75,8 @@ template <class Char>
 void writeLowerCaseForm(std::basic_string_view<Char> name, Char* lowered) {
   if constexpr (sizeof(Char) == 1) {
     if (name.size() >= 8) {
-      // A capital's top bit moved down twice is 0x20, the bit that makes it small.
       const auto lowerWordAt = [&](std::size_t at) {
-        const std::uint64_t bytes = word::load(name.data() + at);
-        const std::uint64_t small = bytes | (word::capitals(bytes) >> 2);
+        const std::uint64_t small = word::lowered(word::load(name.data() + at));
         std::memcpy(lowered + at, &small, sizeof small);
       };
       for (std::size_t at = 0; at + 8 < name.size(); at += 8) lowerWordAt(at);
@@ -93,8 +95,7 @@ bool isLowerCaseFormOf(std::basic_string_view<Char> lowered, std::basic_string_v
   if constexpr (sizeof(Char) == 1) {
     if (name.size() >= 8) {
       const auto sameWordAt = [&](std::size_t at) {
-        const std::uint64_t bytes = word::load(name.data() + at);
-        return (bytes | (word::capitals(bytes) >> 2)) == word::load(lowered.data() + at);
+        return word::lowered(word::load(name.data() + at)) == word::load(lowered.data() + at);
       };
       for (std::size_t at = 0; at + 8 < name.size(); at += 8)
         if (!sameWordAt(at)) return false;

@@ -10,8 +10,8 @@ namespace rescase {
 
 // What readdir does, without what fdopendir asks of the kernel first for
 // every folder: an fstat and an fcntl, to learn that the descriptor is an
-// open folder, which whoever opened it with O_DIRECTORY knows. Two system
-// calls of the six that each folder of a walk costs.
+// open folder, which whoever opened it with O_DIRECTORY knows: two of the
+// six system calls that each folder of a walk took through them.
 class FolderStream {
  public:
   // Takes over `fd`, a folder opened for reading with O_DIRECTORY.
